@@ -1,0 +1,168 @@
+#include "engine/render/shader_program.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace mervak {
+
+const char* glsl_header() {
+#ifdef __ANDROID__
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
+namespace {
+
+bool read_text(const std::string& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+unsigned compile(GLenum kind, const std::string& src, const std::string& label, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    std::string full = std::string(glsl_header()) + "#line 1\n" + src;
+    const char* text = full.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        std::string msg(log.data());
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r')) msg.pop_back();
+        for (char& c : msg)
+            if (c == '\n') c = ' ';
+        error = label + ": does not compile: " + msg;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+ShaderProgram::~ShaderProgram() {
+    if (program_) glDeleteProgram(program_);
+}
+
+ShaderProgram::ShaderProgram(ShaderProgram&& o) noexcept
+    : program_(o.program_), uniforms_(std::move(o.uniforms_)), types_(std::move(o.types_)) {
+    o.program_ = 0;
+}
+
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& o) noexcept {
+    if (this != &o) {
+        if (program_) glDeleteProgram(program_);
+        program_ = o.program_;
+        uniforms_ = std::move(o.uniforms_);
+        types_ = std::move(o.types_);
+        o.program_ = 0;
+    }
+    return *this;
+}
+
+bool ShaderProgram::load(const std::string& dir, const std::string& name, std::string& error) {
+    std::string vpath = dir + "/" + name + ".vert";
+    std::string fpath = dir + "/" + name + ".frag";
+    std::string vs, fs;
+    if (!read_text(vpath, vs)) {
+        error = vpath + ": cannot be read";
+        return false;
+    }
+    if (!read_text(fpath, fs)) {
+        error = fpath + ": cannot be read";
+        return false;
+    }
+    return build(vs, fs, dir + "/" + name, error);
+}
+
+bool ShaderProgram::build(const std::string& vertex_src, const std::string& fragment_src,
+                          const std::string& label, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vertex_src, label + ".vert", error);
+    if (!v) return false;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fragment_src, label + ".frag", error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = label + ": does not link: " + log;
+        glDeleteProgram(p);
+        return false;
+    }
+    if (program_) glDeleteProgram(program_);
+    program_ = p;
+    reflect();
+    return true;
+}
+
+void ShaderProgram::reflect() {
+    uniforms_.clear();
+    types_.clear();
+    GLint count = 0;
+    glGetProgramiv(program_, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLsizei len = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program_, static_cast<GLuint>(i), sizeof name, &len, &size, &type, name);
+        std::string n(name, static_cast<size_t>(len));
+        if (auto bracket = n.find('['); bracket != std::string::npos) n.resize(bracket);
+        uniforms_[n] = glGetUniformLocation(program_, n.c_str());
+        types_[n] = type;
+    }
+}
+
+void ShaderProgram::use() const { glUseProgram(program_); }
+
+int ShaderProgram::location(const std::string& u) const {
+    auto it = uniforms_.find(u);
+    return it == uniforms_.end() ? -1 : it->second;
+}
+
+void ShaderProgram::set(const std::string& u, float v) const { glUniform1f(location(u), v); }
+void ShaderProgram::set(const std::string& u, int v) const { glUniform1i(location(u), v); }
+void ShaderProgram::set(const std::string& u, const glm::vec2& v) const {
+    glUniform2fv(location(u), 1, glm::value_ptr(v));
+}
+void ShaderProgram::set(const std::string& u, const glm::vec3& v) const {
+    glUniform3fv(location(u), 1, glm::value_ptr(v));
+}
+void ShaderProgram::set(const std::string& u, const glm::vec4& v) const {
+    glUniform4fv(location(u), 1, glm::value_ptr(v));
+}
+void ShaderProgram::set(const std::string& u, const glm::mat3& v) const {
+    glUniformMatrix3fv(location(u), 1, GL_FALSE, glm::value_ptr(v));
+}
+void ShaderProgram::set(const std::string& u, const glm::mat4& v) const {
+    glUniformMatrix4fv(location(u), 1, GL_FALSE, glm::value_ptr(v));
+}
+void ShaderProgram::set_array(const std::string& u, const float* v, int count) const {
+    glUniform1fv(location(u), count, v);
+}
+
+}  // namespace mervak

@@ -1,0 +1,56 @@
+#pragma once
+// A GLSL program loaded by name from `<dir>/<name>.vert` and `<name>.frag`. The files carry no
+// #version line: the loader prepends the desktop (330 core) or Android (300 es) one, so one file
+// serves both. Uniforms are found by reflection after linking, so setting a named parameter is one
+// call and a name the shader does not use is ignored.
+#include <glm/glm.hpp>
+
+#include <string>
+#include <unordered_map>
+
+namespace mervak {
+
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+    ShaderProgram(ShaderProgram&& o) noexcept;
+    ShaderProgram& operator=(ShaderProgram&& o) noexcept;
+
+    // Loads `<dir>/<name>.vert` and `.frag`. On failure returns false with one line in `error`
+    // naming the file and what is wrong.
+    bool load(const std::string& dir, const std::string& name, std::string& error);
+    // Builds from source text (the engine's built-in shaders and tests).
+    bool build(const std::string& vertex_src, const std::string& fragment_src,
+               const std::string& label, std::string& error);
+
+    unsigned id() const { return program_; }
+    void use() const;
+    bool has(const std::string& uniform) const { return uniforms_.count(uniform) != 0; }
+    int location(const std::string& uniform) const;
+    // The reflected uniforms with their GL types (arrays are listed by their base name).
+    const std::unordered_map<std::string, unsigned>& uniform_types() const { return types_; }
+
+    // Set on the program in use.
+    void set(const std::string& u, float v) const;
+    void set(const std::string& u, int v) const;
+    void set(const std::string& u, const glm::vec2& v) const;
+    void set(const std::string& u, const glm::vec3& v) const;
+    void set(const std::string& u, const glm::vec4& v) const;
+    void set(const std::string& u, const glm::mat3& v) const;
+    void set(const std::string& u, const glm::mat4& v) const;
+    void set_array(const std::string& u, const float* v, int count) const;
+
+private:
+    void reflect();
+    unsigned program_ = 0;
+    std::unordered_map<std::string, int> uniforms_;
+    std::unordered_map<std::string, unsigned> types_;
+};
+
+// The #version line and precision qualifiers for the running platform.
+const char* glsl_header();
+
+}  // namespace mervak

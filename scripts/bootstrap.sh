@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs. `bootstrap.sh` covers building, playing and testing;
+# `bootstrap.sh --authoring` adds the tools that remake the packaged assets.
+# Idempotent: when everything is there it only asks dpkg and returns.
+set -euo pipefail
+
+build_pkgs=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev
+  libtinygltf-dev libglm-dev nlohmann-json3-dev libstb-dev
+  libfreetype-dev libharfbuzz-dev
+  libogg-dev libtheora-dev libvorbis-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
+  xvfb xauth
+  clang libclang-rt-14-dev
+)
+authoring_pkgs=(
+  blender python3-numpy
+  sox libsox-fmt-mp3 lame vorbis-tools ffmpeg
+  imagemagick fonts-noto-core
+)
+
+want=("${build_pkgs[@]}")
+if [[ "${1:-}" == "--authoring" ]]; then want+=("${authoring_pkgs[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Missing Debian packages. Install them with:"
+  echo "  sudo apt-get install -y ${missing[*]}"
+  exit 1
+fi
