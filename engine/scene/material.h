@@ -1,0 +1,51 @@
+#pragma once
+// How a surface is drawn. A material is plain data shared by pointer: changing a field shows at
+// the next drawn frame. Colours are sRGB-encoded with straight alpha (see color.h).
+// A material with a `shader` name is a custom shader material: the renderer loads
+// `<shader dir>/<shader>.vert/.frag` and sets each entry of `params` on the uniform of that name.
+#include "engine/core/image.h"
+
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace mervak {
+
+enum class AlphaMode { Opaque, Blend, Mask };
+
+using ShaderParam = std::variant<float, int, glm::vec2, glm::vec3, glm::vec4, glm::mat4,
+                                 std::shared_ptr<Image>>;
+
+struct Material {
+    std::string name;
+
+    bool unshaded = false;            // albedo as it is, no lighting
+    glm::vec4 albedo{1.0f};           // base colour; alpha used by Blend and Mask
+    std::shared_ptr<Image> albedo_texture;   // sRGB-encoded, multiplied with albedo
+    float metallic = 0.0f;
+    float roughness = 1.0f;
+    // glTF layout: roughness in green, metallic in blue; multiplied with the factors above.
+    std::shared_ptr<Image> metallic_roughness_texture;
+    glm::vec3 emission{0.0f};         // added light, sRGB-encoded
+    float emission_energy = 1.0f;
+    bool vertex_colors = true;        // multiply by the mesh's vertex colours where it has them
+
+    AlphaMode alpha_mode = AlphaMode::Opaque;
+    float alpha_cutoff = 0.5f;        // Mask: fragments below are dropped
+    bool double_sided = false;        // no back-face culling; back faces lit from their own side
+    // Order among transparent surfaces: lower first; equal priorities go back to front.
+    int render_priority = 0;
+    bool depth_test = true;
+    bool no_depth_write = false;      // transparent surfaces never write depth
+
+    std::string shader;               // custom shader name; empty for the built-in one
+    std::map<std::string, ShaderParam> params;
+
+    bool is_transparent() const { return alpha_mode == AlphaMode::Blend; }
+    bool is_custom() const { return !shader.empty(); }
+};
+
+}  // namespace mervak
