@@ -1,0 +1,20 @@
+#pragma once
+// Every live sound and video player, so the App can deliver their end notices and pick the due video
+// picture with one call per frame. Players add and remove themselves. Main thread only.
+namespace mervak {
+
+class SoundPlayer;
+class VideoPlayer;
+
+class MediaHub {
+public:
+    // Polls every player. A notice's handler may create or destroy players.
+    static void poll();
+
+    static void add(SoundPlayer* player);
+    static void remove(SoundPlayer* player);
+    static void add(VideoPlayer* player);
+    static void remove(VideoPlayer* player);
+};
+
+}  // namespace mervak
