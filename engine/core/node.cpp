@@ -77,6 +77,7 @@ void Node::set_tree(SceneTree* tree) {
     if (tree) on_entered_tree();
 }
 
-SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) { root_->set_tree(this); }
+SceneTree::SceneTree() : tweens_(this), root_(std::make_unique<Node>("root")) { root_->set_tree(this); }
+SceneTree::~SceneTree() = default;
 
 }  // namespace mervak

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/deferred.h"
+#include "engine/core/tween.h"
+
 namespace mervak {
 
 class SceneTree;
@@ -61,6 +64,12 @@ public:
 
     SceneTree* tree() const { return tree_; }
 
+    // Expires when the node is destroyed; animations bound to the node watch it.
+    std::weak_ptr<void> lifetime_token() const {
+        if (!alive_) alive_ = std::make_shared<char>();
+        return alive_;
+    }
+
 protected:
     virtual void on_visibility_changed() {}
     virtual void on_entered_tree() {}
@@ -76,18 +85,35 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     bool visible_ = true;
     ProcessMode process_mode_ = ProcessMode::Inherit;
+    mutable std::shared_ptr<char> alive_;
 };
 
-// Holds the root and the scene-wide pause.
+// Holds the root, the scene-wide pause, the running animations and the work deferred to the end
+// of the frame.
 class SceneTree {
 public:
     SceneTree();
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
     Node& root() { return *root_; }
     const Node& root() const { return *root_; }
     bool paused() const { return paused_; }
     void set_paused(bool paused) { paused_ = paused; }
 
+    // Advanced once per frame by the App, after the frame step.
+    TweenManager& tweens() { return tweens_; }
+    // Flushed at the end of every frame, after drawing, in scheduling order.
+    DeferredQueue& deferred() { return deferred_; }
+    // A new animation; bound to `node` it follows that node's pause mode and dies with it.
+    std::shared_ptr<Tween> create_tween(Node* bound = nullptr) { return tweens_.create(bound); }
+    void call_deferred(std::function<void()> fn) { deferred_.call_deferred(std::move(fn)); }
+
 private:
+    // Declared before the root so they outlive the nodes whose animations they hold.
+    TweenManager tweens_;
+    DeferredQueue deferred_;
     std::unique_ptr<Node> root_;
     bool paused_ = false;
 };

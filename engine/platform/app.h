@@ -1,0 +1,231 @@
+#pragma once
+// The App: the window (or none, headless), the main loop, input and application events, the facts
+// about the system the game runs on, and the seams that let a test drive all of it by hand.
+//
+// One frame of the loop:
+//   1. SDL events become input events and application notifications for the delegate;
+//   2. fixed 60 Hz ticks, as many as the time since the last frame holds (at most 8; a longer stall
+//      is dropped, not caught up);
+//   3. the frame step; 4. the scene's animations advance;
+//   5. drawing (a window only), then the calls waiting for a drawn frame, then the buffer swap;
+//   6. the scene's deferred calls, in the order they were scheduled.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/clock.h"
+#include "engine/core/image.h"
+#include "engine/core/input_event.h"
+#include "engine/core/node.h"
+#include "engine/core/signal.h"
+#include "engine/platform/fixed_step.h"
+
+struct SDL_Window;
+
+namespace mervak {
+
+// The runtime's own command-line options; everything else is the game's.
+struct AppOptions {
+    bool headless = false;    // no window, no GL context, dummy audio
+    std::string platform;     // "" (the real one), "android" or "windows": the OS reported to the game
+    int frames = -1;          // quit after this many drawn frames (-1: run until asked to quit)
+    std::string screenshot;   // with `frames`: the last frame is saved here as PNG
+    bool help = false;
+    bool version = false;
+    // Everything after "--" and every argument the runtime does not know, in order.
+    std::vector<std::string> user_args;
+    // Non-empty when an option of the runtime's own was malformed ("--frames=x"); says which and why.
+    std::string error;
+};
+
+// Splits argv (argv[0] excluded) into runtime options and user arguments.
+AppOptions parse_app_args(const std::vector<std::string>& args);
+AppOptions parse_app_args(int argc, char** argv);
+// The runtime options, one per line, for --help.
+std::string app_options_help();
+
+// What the game implements. Every entry point runs on the main thread, one at a time; the game
+// decides for itself what the scene pause silences.
+class AppDelegate {
+public:
+    virtual ~AppDelegate() = default;
+    virtual void on_fixed_tick(double /*delta*/) {}
+    virtual void on_frame(double /*delta*/) {}
+    // Every input event, in arrival order; the game routes it (pre-filter, interface, then what no
+    // control consumed).
+    virtual void on_input(InputEvent& /*event*/) {}
+    virtual void on_notification(AppNotification /*notification*/) {}
+    // Only with a GL context (never headless); the default framebuffer is bound, its viewport set
+    // to the drawable and cleared to clear_colour().
+    virtual void on_draw(int /*drawable_w*/, int /*drawable_h*/) {}
+};
+
+struct IntRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const IntRect&) const = default;
+};
+
+class App {
+public:
+    // Starts SDL and, unless headless, opens the window with its GL context. Nullptr with `error`
+    // set when that fails.
+    static std::unique_ptr<App> create(const AppOptions& options, std::string& error);
+    // Headless, without touching SDL, with a fake clock; URLs and console lines are recorded.
+    static std::unique_ptr<App> create_for_tests(AppOptions options = {});
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    void set_delegate(AppDelegate* delegate) { delegate_ = delegate; }
+    const AppOptions& options() const { return options_; }
+    const std::vector<std::string>& user_args() const { return options_.user_args; }
+    bool has_user_arg(std::string_view arg) const;
+
+    SceneTree& tree() { return tree_; }
+
+    // Runs frames until quit() or --frames; returns the exit code.
+    int run();
+    void quit(int exit_code = 0);
+    bool quit_requested() const { return quit_requested_; }
+    int exit_code() const { return exit_code_; }
+
+    // ---- frames ------------------------------------------------------------------------------
+    static constexpr double TICK_SECONDS = 1.0 / 60.0;
+    // `fn` runs once, right after the next frame's drawing has finished (the pixels of that frame
+    // can be read from inside it with read_frame()). Calls added from inside such a call wait for
+    // the frame after.
+    void call_after_next_frame(std::function<void()> fn);
+    // The frame just drawn (empty headless). Meaningful inside a call_after_next_frame callback.
+    Image read_frame() const;
+    std::int64_t frames_drawn() const { return frames_drawn_; }
+    // The back buffer's clear colour before each frame is drawn (#202d3b by default).
+    void set_clear_colour(float r, float g, float b) { clear_colour_[0] = r, clear_colour_[1] = g, clear_colour_[2] = b; }
+    const float* clear_colour() const { return clear_colour_; }
+    bool has_gl() const { return window_ != nullptr; }
+
+    // ---- test seams (also what the loop itself runs) -----------------------------------------
+    // One fixed tick of `delta` seconds.
+    void step_tick(double delta);
+    // Fixed ticks as the accumulator gives them for `delta` of elapsed time, then step_frame(delta).
+    void advance(double delta);
+    // One frame without ticks: frame step, animations, drawing, after-frame calls, deferred calls.
+    void step_frame(double delta);
+    void inject_event(InputEvent event);
+    // Delivers the notification and acts on it (close and an accepted back request quit).
+    void inject_notification(AppNotification notification);
+    void run_deferred() { tree_.deferred().flush(); }
+    Clock& fake_clock() { return clock_; }
+    FixedStep& fixed_step() { return fixed_step_; }
+
+    // ---- time and console --------------------------------------------------------------------
+    std::int64_t ticks_msec() const { return clock_.ticks_msec(); }
+    Clock& clock() { return clock_; }
+    // One console line to stdout, flushed at once (tests also find it in printed_lines()).
+    void print(std::string_view line);
+    const std::vector<std::string>& printed_lines() const { return printed_; }
+
+    // ---- the system --------------------------------------------------------------------------
+    // "Linux", "Windows" or "Android"; --platform overrides it.
+    const std::string& os_name() const { return os_name_; }
+    bool is_android() const { return os_name_ == "Android"; }
+    bool is_windows() const { return os_name_ == "Windows"; }
+    // "x11", "wayland", "offscreen", "windows", "android", ... or "headless" without a display.
+    const std::string& display_name() const { return display_name_; }
+    std::int64_t process_id() const;
+    // The per-user data folder (Linux: $XDG_DATA_HOME/mervak, else ~/.local/share/mervak), created
+    // when first asked for. Empty only when no home can be found at all.
+    std::string user_data_dir();
+    // `file` inside user_data_dir().
+    std::string user_data_path(std::string_view file);
+    // Asks the system browser to open `url` (never through a shell). Test apps only record it.
+    bool open_url(const std::string& url);
+    const std::vector<std::string>& opened_urls() const { return opened_urls_; }
+    // Whether the back request (Android back button or gesture) quits the game. On by default.
+    bool quit_on_back() const { return quit_on_back_; }
+    void set_quit_on_back(bool on) { quit_on_back_ = on; }
+
+    // ---- the window --------------------------------------------------------------------------
+    // Full screen when the reported OS is Android; the fixed window on Windows unless the phone
+    // layout is on; otherwise the window keeps its defaults (a resizable 501 × 924 window).
+    void apply_window_rules(bool phone_layout);
+    // Windowed, unresizable, not maximisable, minimum = maximum = size = w × h client pixels.
+    void configure_fixed_window(int w, int h);
+    void set_fullscreen(bool on);
+    bool is_fullscreen() const { return window_state_.fullscreen; }
+    bool is_resizable() const { return window_state_.resizable; }
+    bool is_maximizable() const { return window_state_.maximizable; }
+    glm::ivec2 window_min_size() const { return window_state_.min_size; }
+    glm::ivec2 window_max_size() const { return window_state_.max_size; }  // (0, 0): no limit
+    // Window client size and position in screen pixels.
+    glm::ivec2 window_size() const;
+    glm::ivec2 window_position() const;
+    // The drawable (viewport) in pixels; headless it equals the window size.
+    glm::ivec2 drawable_size() const;
+    // The part of the screen free of cut-outs and system bars, in screen pixels; all zero when the
+    // system reports none.
+    IntRect safe_area() const;
+    // Raised with the new drawable size whenever it changes.
+    Signal<int, int> viewport_resized;
+
+    // Test seams for the window: a headless window of this size (raises viewport_resized), and the
+    // safe area a phone would report.
+    void set_test_window_size(int w, int h);
+    void set_test_safe_area(IntRect rect) { test_safe_area_ = rect; has_test_safe_area_ = true; }
+
+    SDL_Window* sdl_window() const { return window_; }
+
+private:
+    App(AppOptions options, bool for_tests);
+    bool open(std::string& error);
+    void poll_events();
+    void handle_sdl_event(const void* sdl_event);
+    void draw_frame();
+
+    struct WindowState {
+        glm::ivec2 size{501, 924};
+        glm::ivec2 position{0, 0};
+        glm::ivec2 min_size{0, 0};
+        glm::ivec2 max_size{0, 0};
+        bool resizable = true;
+        bool maximizable = true;
+        bool fullscreen = false;
+        bool minimized = false;
+    };
+
+    AppOptions options_;
+    bool for_tests_;
+    bool sdl_started_ = false;
+    AppDelegate* delegate_ = nullptr;
+    SceneTree tree_;
+    Clock clock_;
+    FixedStep fixed_step_;
+    std::string os_name_;
+    std::string display_name_;
+    std::string user_data_dir_;
+    WindowState window_state_;
+    IntRect test_safe_area_;
+    bool has_test_safe_area_ = false;
+    glm::ivec2 last_drawable_{0, 0};
+
+    SDL_Window* window_ = nullptr;
+    void* gl_context_ = nullptr;
+
+    std::vector<std::function<void()>> after_frame_;
+    std::int64_t frames_drawn_ = 0;
+    float clear_colour_[3] = {0x20 / 255.0f, 0x2d / 255.0f, 0x3b / 255.0f};
+    bool quit_requested_ = false;
+    bool close_notified_ = false;
+    int exit_code_ = 0;
+    bool quit_on_back_ = true;
+    std::vector<std::string> printed_;
+    std::vector<std::string> opened_urls_;
+    // Finger ids from SDL to the small touch indices the game sees (lowest free index first).
+    std::vector<std::int64_t> finger_ids_;
+};
+
+}  // namespace mervak
