@@ -1,0 +1,124 @@
+#include "progress/durable_file.h"
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace mervak {
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file_bytes(const std::string& path) {
+    const int fd = _wopen(wide(path).c_str(), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        const int n = _read(fd, buf, sizeof buf);
+        if (n < 0) {
+            _close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    _close(fd);
+    return out;
+}
+
+bool write_file_bytes(const std::string& path, std::string_view bytes, bool to_disk) {
+    const int fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        const int n = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+        if (n <= 0) ok = false;
+        else bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    if (ok && to_disk) ok = _commit(fd) == 0;
+    if (_close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+    // Write-through makes the rename itself durable; there is no folder to sync on Windows.
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+#else
+
+std::optional<std::string> read_file_bytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool write_file_bytes(const std::string& path, std::string_view bytes, bool to_disk) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    if (ok && to_disk) ok = ::fsync(fd) == 0;
+    // close can report a delayed write error (network and some flash file systems).
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // The rename lives in the folder's entry list: sync that too, or a power loss may bring back the old
+    // name. A folder that cannot be opened or a file system that cannot sync folders (EINVAL) leaves
+    // nothing more to do; a real I/O error means the new file may not survive and is reported.
+    const std::filesystem::path parent = std::filesystem::path(to).parent_path();
+    const std::filesystem::path dir = parent.empty() ? std::filesystem::path(".") : parent;
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return true;
+    const bool synced = ::fsync(dfd) == 0 || errno == EINVAL;
+    ::close(dfd);
+    return synced;
+}
+
+#endif
+
+}  // namespace mervak

@@ -1,0 +1,133 @@
+#include "progress/progress_store.h"
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "progress/durable_file.h"
+
+namespace mervak {
+
+namespace {
+
+using nlohmann::json;
+
+// The first two file versions kept only non-negative banks; the third lets the bank go below zero.
+constexpr int64_t CURRENT_VERSION = 3;
+
+// A stored number as a whole 64-bit integer, or nothing. Integers are taken exactly, so a large bank
+// survives a save and a load unchanged; reals count when they are finite and whole (15.0 is 15). A value
+// outside the signed 64-bit range has no faithful integer and makes the value bad.
+std::optional<int64_t> whole_number(const json& value) {
+    switch (value.type()) {
+        case json::value_t::number_integer:
+            return value.get<int64_t>();
+        case json::value_t::number_unsigned: {
+            const auto u = value.get<uint64_t>();
+            if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+            return static_cast<int64_t>(u);
+        }
+        case json::value_t::number_float: {
+            const double d = value.get<double>();
+            if (!std::isfinite(d) || d != std::floor(d)) return std::nullopt;
+            // [-2^63, 2^63): both ends are exact doubles, and every whole double inside converts exactly.
+            if (d < -0x1p63 || d >= 0x1p63) return std::nullopt;
+            return static_cast<int64_t>(d);
+        }
+        default:
+            return std::nullopt;  // text, true/false, null, arrays, objects
+    }
+}
+
+std::optional<int64_t> valid_aura(const json& value) { return whole_number(value); }
+
+std::optional<int64_t> valid_count(const json& value) {
+    const auto n = whole_number(value);
+    if (!n || *n < 0) return std::nullopt;
+    return n;
+}
+
+const json* member(const json& object, std::string_view key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+StatCounts empty_counts() {
+    StatCounts counts;
+    for (const auto key : STAT_KEYS) counts.emplace(key, 0);
+    return counts;
+}
+
+std::optional<ProgressRecord> parse_progress(std::string_view text) {
+    const json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+
+    const json* version_value = member(doc, "version");
+    const auto version = version_value ? whole_number(*version_value) : std::nullopt;
+    if (!version || *version < 1 || *version > CURRENT_VERSION) return std::nullopt;
+
+    const json* total_value = member(doc, "total_points");
+    if (!total_value) return std::nullopt;
+    const auto total = *version == CURRENT_VERSION ? valid_aura(*total_value) : valid_count(*total_value);
+    if (!total) return std::nullopt;
+
+    ProgressRecord record{*total, empty_counts()};
+    if (*version == 1) return record;  // counters came later; whatever "counts" holds is not ours
+
+    const json* counts = member(doc, "counts");
+    if (!counts || !counts->is_object()) return std::nullopt;
+    for (const auto key : STAT_KEYS) {
+        const json* stored = member(*counts, key);
+        if (!stored) continue;  // a kind added after the file was written starts at 0
+        const auto n = valid_count(*stored);
+        if (!n) return std::nullopt;
+        record.counts.find(key)->second = *n;
+    }
+    return record;
+}
+
+std::optional<ProgressRecord> read_progress(const std::string& path) {
+    const auto text = read_file_bytes(path);
+    if (!text) return std::nullopt;
+    return parse_progress(*text);
+}
+
+ProgressRecord load_progress(const std::string& path) {
+    if (auto record = read_progress(path)) return *record;
+    if (auto record = read_progress(path + ".backup")) return *record;
+    return ProgressRecord{0, empty_counts()};
+}
+
+int64_t load_total(const std::string& path) { return load_progress(path).total_points; }
+
+std::string progress_json(int64_t total, const StatCounts& counts) {
+    // nlohmann's objects keep their keys sorted, which is the order the file is written in.
+    json counters = json::object();
+    for (const auto& [key, n] : counts) counters[key] = n;
+    const json doc = {{"counts", std::move(counters)}, {"total_points", total}, {"version", CURRENT_VERSION}};
+    return doc.dump();
+}
+
+bool save_progress(const std::string& path, int64_t total, const StatCounts& counts) {
+    StatCounts clean = empty_counts();
+    for (auto& [key, n] : clean) {
+        const auto it = counts.find(key);
+        if (it == counts.end()) continue;
+        if (it->second < 0) return false;
+        n = it->second;
+    }
+
+    const std::string tmp = path + ".tmp";
+    if (!write_file_bytes(tmp, progress_json(total, clean), /*to_disk=*/true)) return false;
+
+    // Only a good file is worth keeping: a damaged one must not push out the backup that can replace it.
+    if (const auto current = read_file_bytes(path); current && parse_progress(*current)) {
+        if (!write_file_bytes(path + ".backup", *current, /*to_disk=*/false)) return false;
+    }
+    return replace_file(tmp, path);
+}
+
+}  // namespace mervak

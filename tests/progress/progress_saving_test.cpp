@@ -1,0 +1,102 @@
+// Writing the progress file: the text written, the backup kept beside it, and failures that touch nothing.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "progress/progress_store.h"
+#include "progress_test_support.h"
+
+namespace mervak::test {
+namespace {
+
+TEST(ProgressSaving, WritesCompactSortedVersion3) {
+    ScratchDir dir;
+    const std::string path = dir.path("progress.json");
+    StatCounts counts = counts_of(0, 3, 2, 0, 1, 0, 1);
+    counts.erase("paper");    // absent: written as 0
+    counts["hat"] = 12;       // not ours: dropped
+
+    ASSERT_TRUE(save_progress(path, 20, counts));
+    EXPECT_EQ(read_text(path),
+              R"({"counts":{"apple":0,"cap":2,"coin":1,"cola":3,"grenade":1,"paper":0,"purina":0},"total_points":20,"version":3})");
+    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_FALSE(exists(path + ".backup"));  // there was no earlier file to keep
+    EXPECT_EQ(load_progress(path), record(20, counts_of(0, 3, 2, 0, 1, 0, 1)));
+}
+
+TEST(ProgressSaving, RoundTripsTheWholeRange) {
+    ScratchDir dir;
+    const std::string path = dir.path("progress.json");
+    for (const int64_t total : {INT64_MIN, int64_t{-1}, int64_t{9007199254740993}, INT64_MAX}) {
+        const StatCounts counts = counts_of(INT64_MAX, 1, 2, 3, 4, 5, 9007199254740993);
+        ASSERT_TRUE(save_progress(path, total, counts));
+        EXPECT_EQ(load_progress(path), record(total, counts)) << total;
+        EXPECT_EQ(load_total(path), total);
+    }
+}
+
+TEST(ProgressSaving, BackupHoldsTheStateBeforeTheLastSave) {
+    ScratchDir dir;
+    const std::string path = dir.path("progress.json");
+    ASSERT_TRUE(save_progress(path, 10, counts_of(1, 0, 0, 0, 0, 0, 0)));
+    ASSERT_TRUE(save_progress(path, 20, counts_of(2, 0, 0, 0, 0, 0, 0)));
+    EXPECT_EQ(read_progress(path), record(20, counts_of(2, 0, 0, 0, 0, 0, 0)));
+    EXPECT_EQ(read_progress(path + ".backup"), record(10, counts_of(1, 0, 0, 0, 0, 0, 0)));
+    ASSERT_TRUE(save_progress(path, 30, counts_of(3, 0, 0, 0, 0, 0, 0)));
+    EXPECT_EQ(read_progress(path + ".backup"), record(20, counts_of(2, 0, 0, 0, 0, 0, 0)));
+    EXPECT_FALSE(exists(path + ".tmp"));
+}
+
+TEST(ProgressSaving, DamagedFileLeavesTheBackupAlone) {
+    ScratchDir dir;
+    const std::string path = dir.path("progress.json");
+    ASSERT_TRUE(save_progress(path, 10, empty_counts()));
+    ASSERT_TRUE(save_progress(path, 20, empty_counts()));  // backup: 10
+    const auto backup_before = read_text(path + ".backup");
+    for (const char* damage : {"{\"version\":3,\"tot", "{\"version\":3,\"total_points\":1,\"counts\":{\"cap\":-2}}"}) {
+        write_text(path, damage);
+        ASSERT_TRUE(save_progress(path, 30, empty_counts()));
+        EXPECT_EQ(read_text(path + ".backup"), backup_before) << damage;
+        EXPECT_EQ(load_total(path), 30);
+    }
+}
+
+TEST(ProgressSaving, NegativeCounterWritesNothing) {
+    ScratchDir dir;
+    const std::string path = dir.path("progress.json");
+    ASSERT_TRUE(save_progress(path, 10, empty_counts()));
+    const auto before = read_text(path);
+    EXPECT_FALSE(save_progress(path, 20, counts_of(0, 0, 0, -1, 0, 0, 0)));
+    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_FALSE(exists(path + ".backup"));
+    EXPECT_EQ(read_text(path), before);
+}
+
+// Each failure leaves the progress file and its backup exactly as they were.
+TEST(ProgressSaving, FailuresTouchNeitherFileNorBackup) {
+    ScratchDir dir;
+    {  // the folder cannot exist: its would-be parent is a regular file (holds even for root)
+        write_text(dir.path("blocker"), "x");
+        EXPECT_FALSE(save_progress(dir.path("blocker/progress.json"), 5, empty_counts()));
+    }
+    {  // the backup cannot be written: the progress file stays, the temporary file is left behind
+        const std::string path = dir.path("a.json");
+        ASSERT_TRUE(save_progress(path, 5, empty_counts()));
+        std::filesystem::create_directory(path + ".backup");
+        EXPECT_FALSE(save_progress(path, 6, empty_counts()));
+        EXPECT_EQ(load_total(path), 5);
+        EXPECT_TRUE(std::filesystem::is_directory(path + ".backup"));
+        EXPECT_TRUE(exists(path + ".tmp"));
+    }
+    {  // the rename fails: a folder stands where the file should be
+        const std::string path = dir.path("b.json");
+        std::filesystem::create_directories(path + "/inside");
+        write_text(path + ".backup", R"({"version":3,"total_points":4,"counts":{}})");
+        EXPECT_FALSE(save_progress(path, 6, empty_counts()));
+        EXPECT_EQ(load_total(path), 4);
+    }
+}
+
+}  // namespace
+}  // namespace mervak::test
