@@ -19,7 +19,11 @@ public:
 
     std::vector<AnimationInfo> animations;
 
-    bool has_animation(const std::string& name) const;
+    bool has_animation(const std::string& name) const {
+        for (const auto& a : animations)
+            if (a.name == name) return true;
+        return false;
+    }
     bool is_playing() const { return playing_; }
     void stop() { playing_ = false; }
 
