@@ -1,21 +1,14 @@
 #include "progress/progress_writer.h"
 
-#include <chrono>
 #include <system_error>
 
 namespace mervak {
-
-int64_t monotonic_ms() {
-    using clock = std::chrono::steady_clock;
-    static const clock::time_point start = clock::now();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
-}
 
 bool write_snapshot(const SaveSnapshot& snapshot) {
     return save_progress(snapshot.path, snapshot.total, snapshot.counts);
 }
 
-ProgressWriter::ProgressWriter(Clock now_ms, SaveJob write) : now_ms_(std::move(now_ms)), write_(std::move(write)) {}
+ProgressWriter::ProgressWriter(ClockFn now_ms, SaveJob write) : now_ms_(std::move(now_ms)), write_(std::move(write)) {}
 
 void ProgressWriter::queue(const std::string& path, int64_t total, const StatCounts& counts) {
     queued_ = SaveSnapshot{path, total, counts};

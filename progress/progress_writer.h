@@ -28,19 +28,17 @@ struct SaveSnapshot {
     StatCounts counts;
 };
 
-// Milliseconds of a monotonic clock, counted from the first call (start-up).
-int64_t monotonic_ms();
-
 // Saves one snapshot with save_progress.
 bool write_snapshot(const SaveSnapshot& snapshot);
 
 class ProgressWriter {
 public:
-    using Clock = std::function<int64_t()>;
+    // Milliseconds of the App's monotonic clock (engine/core/clock.h); tests pass one they move by hand.
+    using ClockFn = std::function<int64_t()>;
     using SaveJob = std::function<bool(const SaveSnapshot&)>;
 
-    // Tests pass a clock they advance by hand, and may pass a job in place of the real save.
-    explicit ProgressWriter(Clock now_ms = monotonic_ms, SaveJob write = write_snapshot);
+    // Tests may pass a job in place of the real save.
+    explicit ProgressWriter(ClockFn now_ms, SaveJob write = write_snapshot);
     ProgressWriter(const ProgressWriter&) = delete;
     ProgressWriter& operator=(const ProgressWriter&) = delete;
 
@@ -67,7 +65,7 @@ public:
 private:
     void start_queued();
 
-    Clock now_ms_;
+    ClockFn now_ms_;
     SaveJob write_;
     WorkerThread<bool, SaveSnapshot> thread_;
     std::optional<SaveSnapshot> queued_;

@@ -2,7 +2,7 @@
 
 namespace mervak {
 
-SavePolicy::SavePolicy(ProgressWriter::Clock now_ms, ProgressWriter::SaveJob write)
+SavePolicy::SavePolicy(ProgressWriter::ClockFn now_ms, ProgressWriter::SaveJob write)
     : writer_(std::move(now_ms), std::move(write)) {}
 
 void SavePolicy::save_progress(int64_t total_points, const StatCounts& catch_totals) {

@@ -17,8 +17,7 @@ namespace mervak {
 
 class SavePolicy {
 public:
-    explicit SavePolicy(ProgressWriter::Clock now_ms = monotonic_ms,
-                        ProgressWriter::SaveJob write = write_snapshot);
+    explicit SavePolicy(ProgressWriter::ClockFn now_ms, ProgressWriter::SaveJob write = write_snapshot);
 
     // Chosen at start-up, before the first save.
     std::string save_path;
