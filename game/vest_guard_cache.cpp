@@ -1,0 +1,228 @@
+#include "game/vest_guard_cache.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace mervak {
+
+namespace {
+
+constexpr char MAGIC[4] = {'M', 'V', 'G', 'C'};
+constexpr std::size_t HEADER_SIZE = 32;
+// No real cache comes near these; they stop a damaged header from asking for absurd memory.
+constexpr std::uint32_t MAX_RESOLUTION = 1000;
+constexpr std::uint32_t MAX_BODY = 256u << 20;
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void put_f32(std::vector<std::uint8_t>& out, float f) { put_u32(out, std::bit_cast<std::uint32_t>(f)); }
+
+std::uint32_t get_u32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint32_t crc_of(const std::vector<std::uint8_t>& bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, bytes.data(), static_cast<uInt>(bytes.size()));
+    return static_cast<std::uint32_t>(crc);
+}
+
+// Bin k covers 0.3 + 0.1k <= y < 0.4 + 0.1k; the first bin also takes every lower height and the last
+// every higher one. The slack keeps a segment that ends exactly on a bin boundary in both bins.
+void bin_ranges(int k, double& lo, double& hi) {
+    constexpr double slack = 1e-9;
+    lo = k == 0 ? -std::numeric_limits<double>::infinity() : GUARD_BIN_BOTTOM + GUARD_BIN_HEIGHT * k - slack;
+    hi = k == GUARD_BIN_COUNT - 1 ? std::numeric_limits<double>::infinity()
+                                  : GUARD_BIN_BOTTOM + GUARD_BIN_HEIGHT * (k + 1) + slack;
+}
+
+// Segment indices per bin, in outline order.
+std::vector<std::vector<std::uint32_t>> bin_indices(const std::vector<glm::dvec2>& section) {
+    std::vector<std::vector<std::uint32_t>> bins(GUARD_BIN_COUNT);
+    for (std::size_t s = 0; s + 1 < section.size(); s += 2) {
+        const double lo = std::min(section[s].y, section[s + 1].y) - GUARD_REACH;
+        const double hi = std::max(section[s].y, section[s + 1].y) + GUARD_REACH;
+        for (int k = 0; k < GUARD_BIN_COUNT; ++k) {
+            double blo, bhi;
+            bin_ranges(k, blo, bhi);
+            if (hi >= blo && lo < bhi) bins[static_cast<std::size_t>(k)].push_back(static_cast<std::uint32_t>(s / 2));
+        }
+    }
+    return bins;
+}
+
+}  // namespace
+
+int guard_bin(double y) {
+    const double b = std::floor((y - GUARD_BIN_BOTTOM) * 10.0);
+    return static_cast<int>(std::clamp(b, 0.0, static_cast<double>(GUARD_BIN_COUNT - 1)));
+}
+
+void bin_guard_section(const std::vector<glm::dvec2>& section, std::vector<int>& offsets,
+                       std::vector<glm::dvec2>& bin_points) {
+    offsets.assign(1, 0);
+    bin_points.clear();
+    for (const auto& bin : bin_indices(section)) {
+        for (std::uint32_t s : bin) {
+            bin_points.push_back(section[2 * s]);
+            bin_points.push_back(section[2 * s + 1]);
+        }
+        offsets.push_back(static_cast<int>(bin_points.size()));
+    }
+}
+
+std::vector<std::uint8_t> encode_vest_guard_cache(const VestGuardCache& cache) {
+    std::vector<std::uint8_t> body;
+    for (const auto& exact : cache.sections) {
+        std::vector<glm::dvec2> stored;
+        stored.reserve(exact.size() & ~std::size_t{1});
+        for (std::size_t i = 0; i + 1 < exact.size(); i += 2) {
+            for (int e = 0; e < 2; ++e)
+                stored.emplace_back(static_cast<float>(exact[i + e].x), static_cast<float>(exact[i + e].y));
+        }
+        put_u32(body, static_cast<std::uint32_t>(stored.size() / 2));
+        for (const auto& p : stored) {
+            put_f32(body, static_cast<float>(p.x));
+            put_f32(body, static_cast<float>(p.y));
+        }
+        const auto bins = bin_indices(stored);
+        std::uint32_t offset = 0;
+        put_u32(body, 0);
+        for (const auto& bin : bins) put_u32(body, offset += static_cast<std::uint32_t>(bin.size()));
+        for (const auto& bin : bins)
+            for (std::uint32_t s : bin) put_u32(body, s);
+    }
+    uLongf packed_size = compressBound(static_cast<uLong>(body.size()));
+    std::vector<std::uint8_t> packed(packed_size);
+    compress2(packed.data(), &packed_size, body.data(), static_cast<uLong>(body.size()), Z_BEST_COMPRESSION);
+    packed.resize(packed_size);
+
+    std::vector<std::uint8_t> out(MAGIC, MAGIC + 4);
+    put_u32(out, GUARD_FORMAT_VERSION);
+    put_u32(out, static_cast<std::uint32_t>(cache.resolution));
+    put_u32(out, static_cast<std::uint32_t>(cache.width));
+    put_u32(out, static_cast<std::uint32_t>(cache.sections.size()));
+    put_u32(out, static_cast<std::uint32_t>(body.size()));
+    put_u32(out, static_cast<std::uint32_t>(packed.size()));
+    put_u32(out, crc_of(body));
+    out.insert(out.end(), packed.begin(), packed.end());
+    return out;
+}
+
+std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uint8_t>& bytes,
+                                                      const std::string& source, std::string& error) {
+    auto fail = [&](const std::string& what) {
+        error = source + ": " + what;
+        return std::nullopt;
+    };
+    if (bytes.size() < HEADER_SIZE) return fail("too short for a vest guard cache header");
+    if (std::memcmp(bytes.data(), MAGIC, 4) != 0) return fail("not a vest guard cache (wrong magic)");
+    const std::uint32_t version = get_u32(&bytes[4]);
+    if (version != GUARD_FORMAT_VERSION)
+        return fail("format version " + std::to_string(version) + ", expected " +
+                    std::to_string(GUARD_FORMAT_VERSION));
+    const std::uint32_t r = get_u32(&bytes[8]);
+    const std::uint32_t width = get_u32(&bytes[12]);
+    const std::uint32_t cells = get_u32(&bytes[16]);
+    const std::uint32_t body_size = get_u32(&bytes[20]);
+    const std::uint32_t packed_size = get_u32(&bytes[24]);
+    const std::uint32_t crc = get_u32(&bytes[28]);
+    if (r < 1 || r > MAX_RESOLUTION || width < 2 * r + 1 || width > 2 * MAX_RESOLUTION + 1)
+        return fail("resolution " + std::to_string(r) + " and width " + std::to_string(width) + " do not fit");
+    if (cells != (r + 1) * width)
+        return fail("holds " + std::to_string(cells) + " cells, the pose grid needs " + std::to_string((r + 1) * width));
+    if (bytes.size() != HEADER_SIZE + packed_size)
+        return fail("size " + std::to_string(bytes.size()) + " bytes does not match its header (" +
+                    std::to_string(HEADER_SIZE + std::size_t{packed_size}) + ")");
+    if (body_size > MAX_BODY) return fail("body size " + std::to_string(body_size) + " is out of range");
+
+    std::vector<std::uint8_t> body(body_size);
+    uLongf unpacked = body_size;
+    if (uncompress(body.data(), &unpacked, bytes.data() + HEADER_SIZE, packed_size) != Z_OK || unpacked != body_size)
+        return fail("compressed body is damaged");
+    if (crc_of(body) != crc) return fail("checksum mismatch, the file is damaged");
+
+    VestGuardCache cache;
+    cache.resolution = static_cast<int>(r);
+    cache.width = static_cast<int>(width);
+    cache.sections.resize(cells);
+    cache.bin_offsets.resize(cells);
+    cache.bin_points.resize(cells);
+    std::size_t at = 0;
+    auto take = [&](std::uint32_t& v) {
+        if (body.size() - at < 4) return false;
+        v = get_u32(&body[at]);
+        at += 4;
+        return true;
+    };
+    const std::string short_body = "body ends inside a cell";
+    for (std::uint32_t c = 0; c < cells; ++c) {
+        std::uint32_t count = 0;
+        if (!take(count)) return fail(short_body);
+        if (count > (body.size() - at) / 16) return fail(short_body);
+        auto& section = cache.sections[c];
+        section.reserve(std::size_t{count} * 2);
+        for (std::uint32_t i = 0; i < count * 2; ++i) {
+            std::uint32_t x = 0, y = 0;
+            take(x);
+            take(y);
+            const float fx = std::bit_cast<float>(x), fy = std::bit_cast<float>(y);
+            if (!std::isfinite(fx) || !std::isfinite(fy)) return fail("cell " + std::to_string(c) + " has a non-finite point");
+            section.emplace_back(fx, fy);
+        }
+        std::uint32_t offsets[GUARD_BIN_COUNT + 1];
+        for (auto& o : offsets)
+            if (!take(o)) return fail(short_body);
+        auto& bin_offsets = cache.bin_offsets[c];
+        auto& bin_points = cache.bin_points[c];
+        for (int k = 0; k <= GUARD_BIN_COUNT; ++k) {
+            if ((k == 0 && offsets[0] != 0) || (k > 0 && offsets[k] < offsets[k - 1]))
+                return fail("cell " + std::to_string(c) + " has bin offsets out of order");
+            bin_offsets.push_back(static_cast<int>(offsets[k]) * 2);
+        }
+        if (offsets[GUARD_BIN_COUNT] > (body.size() - at) / 4) return fail(short_body);
+        bin_points.reserve(std::size_t{offsets[GUARD_BIN_COUNT]} * 2);
+        for (std::uint32_t i = 0; i < offsets[GUARD_BIN_COUNT]; ++i) {
+            std::uint32_t s = 0;
+            take(s);
+            if (s >= count) return fail("cell " + std::to_string(c) + " bins a segment it does not have");
+            bin_points.push_back(section[2 * s]);
+            bin_points.push_back(section[2 * s + 1]);
+        }
+    }
+    if (at != body.size()) return fail("body has " + std::to_string(body.size() - at) + " bytes past the last cell");
+    return cache;
+}
+
+std::optional<VestGuardCache> load_vest_guard_cache(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read (no such file)";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return decode_vest_guard_cache(bytes, path, error);
+}
+
+bool save_vest_guard_cache(const VestGuardCache& cache, const std::string& path, std::string& error) {
+    const std::vector<std::uint8_t> bytes = encode_vest_guard_cache(cache);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mervak
