@@ -1,0 +1,61 @@
+// The one orthographic camera, fitted to the viewport at 300 pixels per world unit whatever the
+// screen, and the 3D render quality (lower on the phone layout).
+#include "engine/scene/camera3d.h"
+#include "game/main.h"
+
+#include <algorithm>
+
+namespace mervak {
+
+void GameController::_create_camera() {
+    auto view = std::make_unique<Camera3D>("Camera3D");
+    view->size = 2.1;
+    // Looks along +z and slightly down at Dunvel's back: screen right is world -x.
+    view->look_at_from_position(CAMERA_BASE, {0.0, 2.6, 0.0}, {0.0, 1.0, 0.0});
+    view->current = true;
+    camera = add_child(std::move(view));
+}
+
+void GameController::_configure_render_quality() {
+    if (_android_layout()) {
+        render_quality = {0.8, 2, 2.0};
+    } else {
+        render_quality = {1.0, 4, 1.0};
+    }
+}
+
+void GameController::_layout_viewport() {
+    if (!camera) return;
+    const glm::dvec2 area = _viewport_size();
+    // A minimised window keeps the previous layout.
+    if (area.x <= 0.0 || area.y <= 0.0) return;
+    camera->viewport_size = area;
+    camera->size = 1.8 * area.x / 540.0;
+    const double visible_height = camera->size * area.y / area.x;
+    // The bottom edge stays put; a taller screen only adds room above.
+    const glm::dvec3 up = camera->global_basis()[1];
+    camera->set_position(CAMERA_BASE + up * ((visible_height - 3.5) * 0.5 - 0.12));
+    // The HUD, the result screen, the idle hint and the phone background take their places in the
+    // safe rectangle here as they join the game.
+}
+
+glm::dvec4 GameController::_safe_viewport_rect() const {
+    const glm::dvec2 area = _viewport_size();
+    const glm::dvec4 rect{0.0, 0.0, area.x, area.y};
+    // Only a real phone has cut-outs; the phone layout on a desktop does not count.
+    if (!app.is_android()) return rect;
+    const IntRect safe_area = app.safe_area();
+    const glm::dvec2 window = app.window_size();
+    if (safe_area.w <= 0 || safe_area.h <= 0 || window.x <= 0.0 || window.y <= 0.0) return rect;
+    const glm::dvec2 scale = area / window;
+    const glm::dvec2 origin = (glm::dvec2(safe_area.x, safe_area.y) - glm::dvec2(app.window_position())) * scale;
+    const glm::dvec2 size = glm::dvec2(safe_area.w, safe_area.h) * scale;
+    const glm::dvec2 low = glm::max(origin, glm::dvec2(0.0));
+    const glm::dvec2 high = glm::min(origin + size, area);
+    if (high.x - low.x <= 0.0 || high.y - low.y <= 0.0) return rect;
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }
+
+}  // namespace mervak

@@ -1,0 +1,231 @@
+#pragma once
+// The game controller: the root of the only scene. It owns every piece of game state as plain fields,
+// grouped below by subsystem; the operations live in one file per group (startup.cpp, loop_input.cpp,
+// camera_layout.cpp, collar_rig.cpp, collar_drag.cpp, catch_opening.cpp, vest_guard.cpp,
+// litter_pool.cpp, falling.cpp, spawn.cpp).
+#include "engine/core/input_event.h"
+#include "engine/platform/app.h"
+#include "engine/scene/environment.h"
+#include "engine/scene/node3d.h"
+#include "game/collar_geometry.h"
+#include "game/collar_sample.h"
+#include "game/litter.h"
+#include "game/rng.h"
+#include "game/vest_guard_cache.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace mervak {
+
+class Camera3D;
+class DirectionalLight3D;
+class MeshInstance3D;
+class SoundPlayer;
+struct Model;
+
+inline constexpr double INF = std::numeric_limits<double>::infinity();
+
+class GameController : public Node3D, public AppDelegate {
+public:
+    explicit GameController(App& app);
+    ~GameController() override;
+
+    // Builds the whole scene, once. False with `startup_error` set when packaged data makes the game
+    // unplayable (a missing or malformed asset, no reachable lane); the caller prints it and quits.
+    bool start_up();
+    std::string startup_error;
+
+    // The runtime's four entry points.
+    void on_fixed_tick(double delta) override;
+    void on_frame(double delta) override;
+    void on_input(InputEvent& event) override;
+    void on_notification(AppNotification notification) override;
+
+    App& app;
+
+    // ---- start-up, character and lights ------------------------------------------------------
+    std::string save_path;  // the progress file; a per-process file for scripted runs
+    static constexpr const char* MODEL_SCENE = "assets/dunvel.glb";
+    static constexpr const char* CAT_EARS_SCENE = "assets/cat_ears.glb";
+    static constexpr glm::dvec3 DUNVEL_BASE{0.0, -1.22, 0.0};
+    static constexpr glm::ivec2 WINDOWS_CLIENT_SIZE{501, 924};
+    Node3D* model = nullptr;
+    std::vector<DirectionalLight3D*> scene_lights;  // "Window_Left", "Ceiling_Lamps"
+
+    bool _android_layout() const;
+    void _configure_windows_window();
+
+    // ---- application focus -------------------------------------------------------------------
+    bool app_focused = true;
+
+    // ---- camera, environment and render quality ------------------------------------------------
+    static constexpr glm::dvec3 CAMERA_BASE{0.0, 4.4, -9.0};
+    Camera3D* camera = nullptr;
+    Environment environment;
+    struct RenderQuality {
+        double resolution_scale = 1.0;  // of the viewport's resolution, scaled up bilinearly
+        int msaa = 4;
+        double lod_threshold = 1.0;
+    };
+    RenderQuality render_quality;
+
+    void _create_camera();
+    void _configure_render_quality();
+    void _layout_viewport();
+    // x, y, width, height in viewport pixels.
+    glm::dvec4 _safe_viewport_rect() const;
+
+    // ---- round state read by the loop (the round, grenade and mogg code joins later) ------------
+    bool in_menu = true;
+    bool game_over = false;
+    bool game_paused = false;
+    bool smoke_test = false;
+    enum class MoggPhase { idle, slowing, sound };
+    MoggPhase mogg_phase = MoggPhase::idle;
+    double mogg_fall_scale = 1.0;
+
+    // ---- score and lifetime counters (read and raised by the catch) ----------------------------
+    std::int64_t score = 0;
+    std::map<std::string, std::int64_t> catch_totals;  // all seven statistics keys
+    double _speed_multiplier() const;
+
+    // ---- collar pose and rig -----------------------------------------------------------------
+    std::vector<CollarSample> collar;
+    std::vector<MeshInstance3D*> garment;  // the meshes carrying "Pull_Back_Down", in scene order
+    std::unordered_map<const MeshInstance3D*, std::array<int, 3>> garment_blend_indices;
+    glm::dvec2 applied_garment_pose{INF, INF};
+    double lateral = 0.0;  // sideways stretch, -1.45 .. 1.45
+    double pull = 0.0;     // opening, 0 .. 1.45, never below |lateral|
+
+    glm::dvec3 _outer(int index) const;
+    glm::dvec3 _opening_point(double along, double across) const;
+    void _apply_collar();
+
+    // ---- grab and return ---------------------------------------------------------------------
+    int pointer_id = -2;  // -2 none, -1 the mouse, 0.. a touch index
+    glm::dvec2 press_position{0.0};
+    double press_lateral = 0.0;
+    double press_pull = 0.0;
+    double target_lateral = 0.0;
+    double target_pull = 0.0;
+    static constexpr double EXTRA_STRETCH = 0.45;
+    glm::dvec2 return_from{0.0};
+    double return_elapsed = 1.0;
+    double return_duration = 0.2;
+
+    bool _over_collar(glm::dvec2 point) const;
+    void _begin_drag(glm::dvec2 point, int id);
+    void _drag(glm::dvec2 point);
+    void _release();
+    static double _elastic_stretch(double value);
+    static double _unresisted_stretch(double value);
+    void _step_collar(double delta);
+
+    // ---- catch opening -----------------------------------------------------------------------
+    glm::dvec2 opening_pose{INF, INF};
+    glm::dvec3 opening_model_position{INF, INF, INF};
+    std::vector<glm::dvec3> opening_triangles;  // 6 points per collar segment
+    glm::dvec3 opening_bounds_min{0.0};
+    glm::dvec3 opening_bounds_max{0.0};
+    static constexpr double SINK_DURATION = 0.42;
+
+    void _cache_opening_geometry();
+    std::optional<CatchHit> _catch_segment(const glm::dvec3& start, const glm::dvec3& finish);
+    static glm::dvec3 _triangle_weights(const glm::dvec3& point, const glm::dvec3& a, const glm::dvec3& b,
+                                        const glm::dvec3& c);
+    void _step_sink(Litter& item, double delta);
+
+    // ---- vest guard --------------------------------------------------------------------------
+    VestGuardCache guard_data;
+    // The current cell's entries, viewed in place in guard_data.
+    std::span<const glm::dvec2> guard_sections;
+    std::span<const int> guard_bin_offsets;
+    std::span<const glm::dvec2> guard_bin_points;
+    glm::dvec2 guard_pose{INF, INF};
+
+    void _update_guard(glm::dvec2 pose);
+    bool _can_touch_vest(const Litter& item);
+    void _deflect_from_vest(Litter& item, double sweep = 0.0, bool eligibility_checked = false);
+
+    // ---- litter kinds and pool ---------------------------------------------------------------
+    std::vector<std::unique_ptr<Litter>> item_pool;  // every record ever made, in creation order
+    std::map<int, double> item_radii;
+    // The models of the nine kinds (the phone layout's pouch for kind 8), loaded at start-up.
+    std::array<std::shared_ptr<const Model>, ITEM_KIND_COUNT> item_models;
+    std::vector<Litter*> active_items;  // falling or sinking, in spawn order
+
+    Litter& _create_pooled_item(int kind);
+    Litter& _spawn_item(int kind, double x, double y);
+    void _retire_item(Litter& item);
+    void _clear_items();
+    void _warm_item_pool();
+
+    // ---- falling outcomes --------------------------------------------------------------------
+    static constexpr const char* CATCH_SOUND = "assets/audio/catch.mp3";
+    SoundPlayer* catch_audio = nullptr;
+    std::int64_t catch_sound_count = 0;
+    std::int64_t missed_count = 0;
+    double bounce_elapsed = 1.0;
+
+    void _step_items(double delta, double distance);
+    void _step_bounce(double delta);
+
+    // ---- spawning ----------------------------------------------------------------------------
+    static constexpr int MAX_ACTIVE = 10;
+    double fall_velocity = 0.7;
+    double next_spawn_distance = 0.9;
+    StreamRng rng;
+    std::vector<double> reachable_lanes;
+
+    void _spawn_wave(bool force_trap = false);
+    double _wave_gap(double x, double previous_x) const;
+    double _sky_height() const;
+    void _reset_stream();
+    bool _lane_reachable(double x);
+    bool _build_reachable_lanes();
+    // Speed ramp, item step and wave budget of one running tick.
+    void _advance_stream(double delta);
+
+    // ---- where the parts not built yet join (later_parts.cpp) -----------------------------------
+    void _step_aura_loss(double delta);
+    void _register_aura_miss(int kind);
+    void _update_aura_ui();
+    void _step_fuse(double delta);
+    void _start_grenade_fuse();
+    void _step_mogg(double delta);
+    void _pause_mogg_sound(bool paused);
+    void _queue_progress_save();
+    void _poll_progress_save();
+    void _retry_pending_save();
+    void _record_activity();
+    void _step_idle_hint(double delta);
+    bool _handle_board_tap(glm::dvec2 position);
+
+private:
+    bool _fail(std::string message);
+    glm::dvec3 _model_position() const;
+    glm::dvec2 _viewport_size() const;
+    void _guard_sweep(glm::dvec2 pose);
+    void _on_item_caught(Litter& item, const CatchHit& hit);
+    void _route_pointer(InputEvent& event);
+
+    std::vector<Litter*> step_walk_;       // the copy of active_items one item step walks
+    std::vector<Litter*> sweep_candidates_;  // the items one guard sweep may push
+    // Per opening triangle: its bounding box, so a query skips the triangles it cannot reach.
+    std::vector<glm::dvec3> opening_triangle_min_;
+    std::vector<glm::dvec3> opening_triangle_max_;
+};
+
+}  // namespace mervak

@@ -1,0 +1,150 @@
+// Start-up: the scene is assembled once, in a fixed order, before the first frame is drawn.
+#include "engine/media/sound_player.h"
+#include "engine/platform/data_paths.h"
+#include "engine/scene/animation_player.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/color.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/model.h"
+#include "game/main.h"
+
+#include <string_view>
+
+namespace mervak {
+
+namespace {
+
+void stop_animations(Node& node) {
+    if (auto* player = dynamic_cast<AnimationPlayer*>(&node)) player->stop();
+    for (const auto& child : node.children()) stop_animations(*child);
+}
+
+// In scene order: hair strands cast no shadow, and the meshes with the collar's pull shape are the garment.
+void walk_character_meshes(Node& node, std::vector<MeshInstance3D*>& garment) {
+    if (auto* mesh = dynamic_cast<MeshInstance3D*>(&node)) {
+        if (mesh->name().find("Hair_Strands") != std::string::npos) mesh->cast_shadows = false;
+        if (mesh->find_blend_shape("Pull_Back_Down") >= 0) garment.push_back(mesh);
+    }
+    for (const auto& child : node.children()) walk_character_meshes(*child, garment);
+}
+
+bool begins_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+GameController::GameController(App& owner) : Node3D("Main"), app(owner) {
+    for (std::string_view key : ITEM_STAT_KEYS) catch_totals[std::string(key)] = 0;
+}
+
+GameController::~GameController() = default;
+
+bool GameController::_android_layout() const {
+    return app.is_android() || app.has_user_arg("--test-android-layout");
+}
+
+void GameController::_configure_windows_window() {
+    app.configure_fixed_window(WINDOWS_CLIENT_SIZE.x, WINDOWS_CLIENT_SIZE.y);
+}
+
+bool GameController::_fail(std::string message) {
+    startup_error = std::move(message);
+    return false;
+}
+
+bool GameController::start_up() {
+    // Window.
+    if (app.is_android()) {
+        app.set_fullscreen(true);
+    } else if (app.is_windows() && !_android_layout()) {
+        _configure_windows_window();
+    }
+
+    // Scripted runs keep their progress in a file of their own, never the player's.
+    save_path = app.user_data_path("progress.json");
+    for (const std::string& arg : app.user_args()) {
+        if (begins_with(arg, "--self-test") || begins_with(arg, "--capture") || begins_with(arg, "--test-")) {
+            save_path = app.user_data_path("test_progress_" + std::to_string(app.process_id()) + ".json");
+        }
+    }
+    // (The lifetime progress is loaded here once the progress store joins the game.)
+
+    rng.randomize();
+
+    // Character.
+    std::string error;
+    const auto character = load_model(data_path(MODEL_SCENE), error);
+    if (!character) return _fail(error);
+    model = add_child(instantiate(*character));
+    model->set_position(DUNVEL_BASE);
+    stop_animations(*model);
+    walk_character_meshes(*model, garment);
+    if (garment.empty()) return _fail(std::string(MODEL_SCENE) + ": no mesh carries the blend shape \"Pull_Back_Down\"");
+    for (MeshInstance3D* mesh : garment) {
+        if (mesh->find_blend_shape("Pull_Left") < 0 || mesh->find_blend_shape("Pull_Right") < 0) {
+            return _fail(std::string(MODEL_SCENE) + ": garment mesh \"" + mesh->name() +
+                         "\" lacks \"Pull_Left\" or \"Pull_Right\"");
+        }
+    }
+
+    // The collar samples and the vest guard's baked outlines.
+    auto samples = load_collar_samples(data_path("assets/collar.json"), error);
+    if (!samples) return _fail(error);
+    collar = std::move(*samples);
+    auto cache = load_vest_guard_cache(data_path("assets/vest_guard_cache.bin"), error);
+    if (!cache) return _fail(error);
+    guard_data = std::move(*cache);
+
+    _create_camera();
+    _configure_render_quality();
+
+    // Environment: the interface layers from -20 down show behind the 3D scene.
+    environment.background_color = color_hex("202d3b");
+    environment.ambient_color = glm::vec3(color_hex("c3d2e3"));
+    environment.ambient_energy = 0.28f;
+    environment.tonemap = ToneMapper::Filmic;
+
+    // Two lights without shadows, each turned to shine from its place toward (0, 1.5, 0).
+    struct LightSpec {
+        const char* name;
+        glm::dvec3 position;
+        float energy;
+        glm::vec3 colour;
+    };
+    const LightSpec lights[] = {
+        {"Window_Left", {4.0, 5.0, -3.0}, 1.1f, {1.0f, 0.87f, 0.7f}},
+        {"Ceiling_Lamps", {0.0, 7.0, 0.1}, 0.3f, {0.94f, 0.97f, 1.0f}},
+    };
+    for (const LightSpec& spec : lights) {
+        auto* light = make_child<DirectionalLight3D>(spec.name);
+        light->shadows = false;
+        light->energy = spec.energy;
+        light->color = spec.colour;
+        scene_lights.push_back(light);
+        light->look_at_from_position(spec.position, {0.0, 1.5, 0.0});
+    }
+
+    // The catch sound overlaps itself on up to eight voices.
+    catch_audio = make_child<SoundPlayer>("Catch_Audio");
+    if (!catch_audio->load(data_path(CATCH_SOUND), error)) return _fail(error);
+    catch_audio->set_max_polyphony(8);
+    catch_audio->set_volume_db(-5.0);
+
+    // The litter models, loaded once with the controller; the phone layout has a lighter pouch.
+    for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+        const std::string_view scene =
+            kind == 8 && _android_layout() ? ANDROID_PURINA_SCENE : ITEM_SCENES[static_cast<std::size_t>(kind)];
+        item_models[static_cast<std::size_t>(kind)] = load_model(data_path(scene), error);
+        if (!item_models[static_cast<std::size_t>(kind)]) return _fail(error);
+    }
+
+    // The layout follows every change of the viewport's size.
+    app.viewport_resized.connect([this](int, int) { _layout_viewport(); });
+    _layout_viewport();
+
+    if (!_build_reachable_lanes()) return false;
+    if (_android_layout()) _warm_item_pool();
+    return true;
+}
+
+}  // namespace mervak
