@@ -57,7 +57,7 @@ const json* member(const json& object, std::string_view key) {
 
 StatCounts empty_counts() {
     StatCounts counts;
-    for (const auto key : STAT_KEYS) counts.emplace(key, 0);
+    for (const auto key : STAT_KEYS) counts.emplace(std::string(key), 0);
     return counts;
 }
 
@@ -84,7 +84,7 @@ std::optional<ProgressRecord> parse_progress(std::string_view text) {
         if (!stored) continue;  // a kind added after the file was written starts at 0
         const auto n = valid_count(*stored);
         if (!n) return std::nullopt;
-        record.counts.find(key)->second = *n;
+        record.counts[std::string(key)] = *n;
     }
     return record;
 }

@@ -21,7 +21,7 @@ inline constexpr std::array<std::string_view, 7> STAT_KEYS = {"paper", "cola", "
                                                               "coin",  "purina", "grenade"};
 
 // Catch counters by statistic key. A loaded or cleaned map holds exactly the seven keys.
-using StatCounts = std::map<std::string, int64_t, std::less<>>;
+using StatCounts = std::map<std::string, int64_t>;
 
 struct ProgressRecord {
     int64_t total_points = 0;  // the lifetime aura bank; may be negative

@@ -96,6 +96,10 @@ const std::vector<ReadCase> CASES = {
     {"no_file_no_backup", std::nullopt, std::nullopt, EMPTY},
     {"damaged_file_damaged_backup", "{", R"({"version":3,"total_points":1,"counts":{"cap":-1}})", EMPTY},
     {"damaged_file_no_backup", "null", std::nullopt, EMPTY},
+    {"deep_nesting_ignored",
+     R"({"version":3,"total_points":2,"counts":{},"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+     BACKUP, record(2)},
+    {"deep_nesting_cut_short", std::string(100000, '['), BACKUP, FROM_BACKUP},
     {"good_file_damaged_backup", v3("8"), "{{{", record(8, counts_of(0, 3, 2, 0, 0, 0, 0))},
 };
 
