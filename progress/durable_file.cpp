@@ -3,6 +3,12 @@
 #include <filesystem>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -36,7 +42,7 @@ std::optional<std::string> read_file_bytes(const std::string& path) {
     std::string out;
     char buf[4096];
     for (;;) {
-        const int n = _read(fd, buf, sizeof buf);
+        const int n = _read(fd, buf, static_cast<unsigned>(sizeof buf));
         if (n < 0) {
             _close(fd);
             return std::nullopt;
