@@ -24,6 +24,8 @@ struct ReadCase {
     ProgressRecord expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 // A version 3 file with one member changed.
 std::string v3(const std::string& total, const std::string& counts = R"({"cap":2,"cola":3})") {
     return R"({"version":3,"total_points":)" + total + R"(,"counts":)" + counts + "}";
