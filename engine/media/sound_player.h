@@ -88,6 +88,7 @@ private:
     bool paused_by_game_ = false;
     bool paused_by_tree_ = false;
     bool applied_hold_ = false;
+    bool pending_finished_ = false;  // an end found by play(), told at the next poll()
 };
 
 }  // namespace mervak

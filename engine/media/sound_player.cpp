@@ -1,0 +1,192 @@
+#include "engine/media/sound_player.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/media/audio_device.h"
+#include "engine/media/media_hub.h"
+
+namespace mervak {
+namespace {
+
+bool file_exists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+SoundPlayer::SoundPlayer(std::string name) : Node(std::move(name)) { MediaHub::add(this); }
+
+SoundPlayer::~SoundPlayer() {
+    MediaHub::remove(this);
+    for (Voice& voice : voices_) AudioDevice::release_voice(voice.channel);
+    if (chunk_) Mix_FreeChunk(chunk_);
+}
+
+bool SoundPlayer::load(const std::string& path, std::string& error) {
+    stop();
+    if (chunk_) Mix_FreeChunk(chunk_);
+    chunk_ = nullptr;
+    length_ = 0.0;
+    path_ = path;
+    if (!AudioDevice::open(error)) {
+        error = path + ": cannot load sound, " + error;
+        return false;
+    }
+    if (!file_exists(path)) {
+        error = path + ": sound file not found";
+        return false;
+    }
+    chunk_ = Mix_LoadWAV(path.c_str());
+    if (!chunk_) {
+        error = path + ": cannot decode sound (" + Mix_GetError() + ")";
+        return false;
+    }
+    if (chunk_->alen == 0) {
+        Mix_FreeChunk(chunk_);
+        chunk_ = nullptr;
+        error = path + ": the sound is empty";
+        return false;
+    }
+    int frequency = AudioDevice::kFrequency;
+    Uint16 format = AUDIO_S16SYS;
+    int channels = AudioDevice::kChannels;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const double bytes_per_second = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    length_ = chunk_->alen / bytes_per_second;
+    reserve_voices();
+    error.clear();
+    return true;
+}
+
+void SoundPlayer::set_max_polyphony(int voices) {
+    max_polyphony_ = std::max(1, voices);
+    if (chunk_) reserve_voices();
+}
+
+void SoundPlayer::reserve_voices() {
+    while (static_cast<int>(voices_.size()) < max_polyphony_) {
+        const int channel = AudioDevice::reserve_voice();
+        if (channel < 0) break;
+        voices_.push_back({channel, 0});
+    }
+}
+
+void SoundPlayer::set_volume_db(double volume_db) {
+    volume_db_ = volume_db;
+    mixer_volume_ = mixer_volume_for_db(volume_db);
+    if (!AudioDevice::is_open()) return;
+    for (const Voice& voice : voices_) Mix_Volume(voice.channel, mixer_volume_);
+}
+
+std::uint64_t SoundPlayer::play() {
+    if (!chunk_ || !AudioDevice::is_open()) return 0;
+    if (collect_ended()) pending_finished_ = true;
+    const int usable = std::min(max_polyphony_, static_cast<int>(voices_.size()));
+    if (usable == 0) return 0;
+    // A free voice if there is one, else the one that started first.
+    Voice* pick = nullptr;
+    for (int i = 0; i < usable; ++i) {
+        Voice& voice = voices_[static_cast<std::size_t>(i)];
+        if (voice.id == 0) {
+            pick = &voice;
+            break;
+        }
+        if (!pick || voice.id < pick->id) pick = &voice;
+    }
+    if (pick->id != 0) halt(*pick);
+    const bool hold = held();
+    // A held voice starts at volume 0 and is paused at once, so not even one mixer block sounds.
+    Mix_Volume(pick->channel, hold ? 0 : mixer_volume_);
+    if (Mix_PlayChannel(pick->channel, chunk_, 0) < 0) return 0;
+    if (hold) {
+        Mix_Pause(pick->channel);
+        Mix_Volume(pick->channel, mixer_volume_);
+    }
+    pick->id = next_id_++;
+    return pick->id;
+}
+
+void SoundPlayer::halt(Voice& voice) {
+    if (AudioDevice::is_open()) Mix_HaltChannel(voice.channel);
+    // The mixer reports a halt like an end; this one was asked for.
+    AudioDevice::clear_voice_ended(voice.channel);
+    voice.id = 0;
+}
+
+void SoundPlayer::stop() {
+    for (Voice& voice : voices_) {
+        if (voice.id != 0) halt(voice);
+    }
+    pending_finished_ = false;
+}
+
+int SoundPlayer::voices_playing() const {
+    if (!AudioDevice::is_open()) return 0;
+    int count = 0;
+    for (const Voice& voice : voices_) {
+        if (voice.id != 0 && Mix_Playing(voice.channel)) ++count;
+    }
+    return count;
+}
+
+bool SoundPlayer::playing() const { return voices_playing() > 0; }
+
+bool SoundPlayer::voice_active(std::uint64_t id) const {
+    if (id == 0 || !AudioDevice::is_open()) return false;
+    for (const Voice& voice : voices_) {
+        if (voice.id == id) return Mix_Playing(voice.channel) != 0;
+    }
+    return false;
+}
+
+void SoundPlayer::set_stream_paused(bool paused) {
+    stream_paused_ = paused;
+    apply_hold();
+}
+
+void SoundPlayer::set_paused_by_game(bool paused) {
+    paused_by_game_ = paused;
+    apply_hold();
+}
+
+void SoundPlayer::apply_hold() {
+    const bool hold = held();
+    if (hold == applied_hold_) return;
+    applied_hold_ = hold;
+    if (!AudioDevice::is_open()) return;
+    for (const Voice& voice : voices_) {
+        if (voice.id == 0) continue;
+        if (hold)
+            Mix_Pause(voice.channel);
+        else
+            Mix_Resume(voice.channel);
+    }
+}
+
+bool SoundPlayer::collect_ended() {
+    bool ended = false;
+    for (Voice& voice : voices_) {
+        if (AudioDevice::take_voice_ended(voice.channel) && voice.id != 0) {
+            voice.id = 0;
+            ended = true;
+        }
+    }
+    return ended;
+}
+
+void SoundPlayer::poll() {
+    paused_by_tree_ = tree() != nullptr && !can_process();
+    apply_hold();
+    const bool ended = collect_ended() || pending_finished_;
+    pending_finished_ = false;
+    if (ended) finished.emit();
+}
+
+}  // namespace mervak
