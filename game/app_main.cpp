@@ -1,1 +1,55 @@
-int main() { return 0; }
+// The game's entry point: the runtime's options, --help and --version, then the App.
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/app.h"
+
+namespace {
+
+const char* const USER_ARGS_HELP =
+    "  --self-test            run the built-in checks of the game's rules and quit\n"
+    "  --capture              save the screenshot of several falling items and quit\n"
+    "  --capture-sinking      with --capture: also save the sinking sequence\n"
+    "  --capture-progression  save the menu, play and award screenshots and quit\n"
+    "  --capture-update       save the rebound and finish screenshots and quit\n"
+    "  --test-explosion-cycle play a grenade round through the explosion video and quit\n"
+    "  --test-windows-fixed   check the fixed desktop window and the collar switch and quit\n"
+    "  --test-hold-window     with --test-windows-fixed: keep the window open 15 s longer\n"
+    "  --test-android-layout  use the phone layout on any system\n"
+    "Any game argument beginning with --self-test, --capture or --test- keeps the player's own\n"
+    "progress untouched (a separate progress file is used).\n";
+
+void print_help() {
+    std::printf(
+        "The Mervak: grab Dunvel's collar, catch what falls in.\n\n"
+        "Usage: mervak [options] [game arguments] [-- game arguments]\n\n"
+        "Options:\n%s\nGame arguments:\n%s",
+        mervak::app_options_help().c_str(), USER_ARGS_HELP);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const mervak::AppOptions options = mervak::parse_app_args(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "mervak: %s (see --help)\n", options.error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        print_help();
+        return 0;
+    }
+    if (options.version) {
+        std::printf("The Mervak %s\n", MERVAK_VERSION);
+        return 0;
+    }
+
+    std::string error;
+    auto app = mervak::App::create(options, error);
+    if (!app) {
+        std::fprintf(stderr, "mervak: %s\n", error.c_str());
+        return 1;
+    }
+    app->apply_window_rules(app->has_user_arg("--test-android-layout"));
+    return app->run();
+}

@@ -29,6 +29,7 @@ struct InputEvent {
     int touch_index = 0;  // TouchPress and TouchDrag
     Key key = Key::Other;
     bool echo = false;  // Key: an auto-repeat
+    bool shift = false; // Key: a Shift key is held (Shift+Tab moves focus backwards)
 
     // Escape (and the Android back key) cancels; Enter, keypad Enter and Space accept.
     bool is_cancel_action() const { return kind == InputKind::Key && (key == Key::Escape || key == Key::Back); }

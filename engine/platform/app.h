@@ -29,6 +29,8 @@ struct SDL_Window;
 
 namespace mervak {
 
+class GlWindow;
+
 // The runtime's own command-line options; everything else is the game's.
 struct AppOptions {
     bool headless = false;    // no window, no GL context, dummy audio
@@ -86,7 +88,7 @@ public:
     const std::vector<std::string>& user_args() const { return options_.user_args; }
     bool has_user_arg(std::string_view arg) const;
 
-    SceneTree& tree() { return tree_; }
+    SceneTree& tree() { return *tree_; }
 
     // Runs frames until quit() or --frames; returns the exit code.
     int run();
@@ -106,7 +108,7 @@ public:
     // The back buffer's clear colour before each frame is drawn (#202d3b by default).
     void set_clear_colour(float r, float g, float b) { clear_colour_[0] = r, clear_colour_[1] = g, clear_colour_[2] = b; }
     const float* clear_colour() const { return clear_colour_; }
-    bool has_gl() const { return window_ != nullptr; }
+    bool has_gl() const { return sdl_window() != nullptr; }
 
     // ---- test seams (also what the loop itself runs) -----------------------------------------
     // One fixed tick of `delta` seconds.
@@ -118,7 +120,7 @@ public:
     void inject_event(InputEvent event);
     // Delivers the notification and acts on it (close and an accepted back request quit).
     void inject_notification(AppNotification notification);
-    void run_deferred() { tree_.deferred().flush(); }
+    void run_deferred() { tree_->deferred().flush(); }
     Clock& fake_clock() { return clock_; }
     FixedStep& fixed_step() { return fixed_step_; }
 
@@ -177,7 +179,7 @@ public:
     void set_test_window_size(int w, int h);
     void set_test_safe_area(IntRect rect) { test_safe_area_ = rect; has_test_safe_area_ = true; }
 
-    SDL_Window* sdl_window() const { return window_; }
+    SDL_Window* sdl_window() const;
 
 private:
     App(AppOptions options, bool for_tests);
@@ -185,6 +187,9 @@ private:
     void poll_events();
     void handle_sdl_event(const void* sdl_event);
     void draw_frame();
+    void check_viewport_size();
+    int touch_index_for(std::int64_t finger, bool allocate);
+    void release_touch(std::int64_t finger);
 
     struct WindowState {
         glm::ivec2 size{501, 924};
@@ -201,7 +206,9 @@ private:
     bool for_tests_;
     bool sdl_started_ = false;
     AppDelegate* delegate_ = nullptr;
-    SceneTree tree_;
+    // The window outlives the scene: nodes may hold GL objects until they are destroyed.
+    std::unique_ptr<GlWindow> gl_window_;
+    std::unique_ptr<SceneTree> tree_;
     Clock clock_;
     FixedStep fixed_step_;
     std::string os_name_;
@@ -211,9 +218,6 @@ private:
     IntRect test_safe_area_;
     bool has_test_safe_area_ = false;
     glm::ivec2 last_drawable_{0, 0};
-
-    SDL_Window* window_ = nullptr;
-    void* gl_context_ = nullptr;
 
     std::vector<std::function<void()>> after_frame_;
     std::int64_t frames_drawn_ = 0;

@@ -1,0 +1,272 @@
+// The App's life and its main loop.
+#include "engine/platform/app.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/platform/gl_window.h"
+#include "engine/platform/screenshot.h"
+
+namespace mervak {
+
+namespace {
+
+std::string reported_os(const std::string& platform_option) {
+    if (platform_option == "android") return "Android";
+    if (platform_option == "windows") return "Windows";
+    const std::string real = SDL_GetPlatform();
+    if (real == "Android" || real == "Windows") return real;
+    return "Linux";  // the desktop the game is built and tested on; BSDs and macOS take its defaults
+}
+
+}  // namespace
+
+App::App(AppOptions options, bool for_tests)
+    : options_(std::move(options)), for_tests_(for_tests), tree_(std::make_unique<SceneTree>()),
+      clock_(for_tests) {
+    os_name_ = reported_os(options_.platform);
+    display_name_ = "headless";
+    window_state_.fullscreen = is_android();
+    last_drawable_ = window_state_.size;
+}
+
+std::unique_ptr<App> App::create_for_tests(AppOptions options) {
+    options.headless = true;
+    return std::unique_ptr<App>(new App(std::move(options), true));
+}
+
+std::unique_ptr<App> App::create(const AppOptions& options, std::string& error) {
+    std::unique_ptr<App> app(new App(options, false));
+    if (!app->open(error)) return nullptr;
+    return app;
+}
+
+bool App::open(std::string& error) {
+    // One touch gives a touch event and a mouse event marked as coming from the touch; a real mouse
+    // gives mouse events only.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The back button becomes a request the game may refuse (a dialog closes instead of quitting).
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (options_.headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("cannot start SDL: ") + SDL_GetError();
+        return false;
+    }
+    sdl_started_ = true;
+    if (options_.headless) return true;
+
+    gl_window_ = std::make_unique<GlWindow>();
+    GlWindowOptions w;
+    w.width = window_state_.size.x;
+    w.height = window_state_.size.y;
+    w.fullscreen = window_state_.fullscreen;
+    if (!gl_window_->open(w, error)) {
+        gl_window_.reset();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    display_name_ = driver ? driver : "unknown";
+    last_drawable_ = drawable_size();
+    return true;
+}
+
+App::~App() {
+    // The scene goes first, while its GL objects still have a context; then the window; then SDL.
+    tree_.reset();
+    gl_window_.reset();
+    if (sdl_started_) SDL_Quit();
+}
+
+SDL_Window* App::sdl_window() const { return gl_window_ ? gl_window_->sdl() : nullptr; }
+
+bool App::has_user_arg(std::string_view arg) const {
+    for (const auto& a : options_.user_args)
+        if (a == arg) return true;
+    return false;
+}
+
+void App::quit(int exit_code) {
+    quit_requested_ = true;
+    exit_code_ = exit_code;
+}
+
+int App::run() {
+    using Steady = std::chrono::steady_clock;
+    // A run of a set number of frames is a scripted one: every frame is exactly one tick long, so it
+    // comes out the same on any machine. Otherwise frames take the time they really took.
+    const bool counted = options_.frames > 0;
+    // Without vsync to hold it back, the loop sleeps to 60 frames a second.
+    const bool pace = !counted && (!has_gl() || display_name_ == "offscreen");
+    const auto frame_time = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(TICK_SECONDS));
+    auto last = Steady::now();
+    auto next_frame = last + frame_time;
+    while (!quit_requested_) {
+        poll_events();
+        if (quit_requested_) break;
+        const auto now = Steady::now();
+        const double delta = counted ? TICK_SECONDS : std::chrono::duration<double>(now - last).count();
+        last = now;
+        advance(delta);
+        if (pace && !quit_requested_) {
+            const auto after = Steady::now();
+            if (next_frame > after) std::this_thread::sleep_until(next_frame);
+            next_frame = std::max(next_frame + frame_time, after);
+        }
+    }
+    return exit_code_;
+}
+
+void App::step_tick(double delta) {
+    if (delegate_) delegate_->on_fixed_tick(delta);
+}
+
+void App::advance(double delta) {
+    const int ticks = fixed_step_.advance(delta);
+    for (int i = 0; i < ticks && !quit_requested_; ++i) step_tick(fixed_step_.tick_seconds());
+    step_frame(delta);
+}
+
+void App::step_frame(double delta) {
+    if (delta < 0.0) delta = 0.0;
+    if (delegate_) delegate_->on_frame(delta);
+    tree_->tweens().advance(delta);
+    draw_frame();
+    tree_->deferred().flush();
+    if (options_.frames > 0 && frames_drawn_ >= options_.frames && !quit_requested_) quit(0);
+}
+
+void App::draw_frame() {
+    const glm::ivec2 size = drawable_size();
+    if (has_gl()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(clear_colour_[0], clear_colour_[1], clear_colour_[2], 1.0f);
+        glClearDepthf(1.0f);
+        glClearStencil(0);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (delegate_) delegate_->on_draw(size.x, size.y);
+    }
+    ++frames_drawn_;
+
+    // The frame is drawn: whoever waited for it may look at it now, before the swap.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(after_frame_);
+    for (auto& fn : waiting) fn();
+
+    if (options_.frames > 0 && frames_drawn_ == options_.frames && !options_.screenshot.empty()) {
+        const Image shot = read_frame();
+        if (shot.empty() || !save_png(shot, options_.screenshot)) {
+            std::fprintf(stderr, "cannot save the screenshot \"%s\"\n", options_.screenshot.c_str());
+            quit(1);
+        }
+    }
+    if (gl_window_) gl_window_->swap();
+}
+
+void App::call_after_next_frame(std::function<void()> fn) { after_frame_.push_back(std::move(fn)); }
+
+Image App::read_frame() const {
+    if (!has_gl()) return {};
+    const glm::ivec2 size = drawable_size();
+    return read_back_buffer(size.x, size.y);
+}
+
+void App::inject_event(InputEvent event) {
+    if (delegate_) delegate_->on_input(event);
+}
+
+void App::inject_notification(AppNotification notification) {
+    // The setting at the moment of the request decides, whatever the handlers do with it.
+    const bool back_quits = notification == AppNotification::BackRequested && quit_on_back_;
+    if (delegate_) delegate_->on_notification(notification);
+    if (notification == AppNotification::CloseRequested || back_quits) quit(0);
+}
+
+void App::print(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    if (for_tests_) printed_.emplace_back(line);
+}
+
+// ---- the window ------------------------------------------------------------------------------
+
+void App::apply_window_rules(bool phone_layout) {
+    if (is_android()) {
+        set_fullscreen(true);
+    } else if (is_windows() && !phone_layout) {
+        configure_fixed_window(501, 924);
+    }
+}
+
+void App::configure_fixed_window(int w, int h) {
+    window_state_.fullscreen = false;
+    window_state_.resizable = false;
+    window_state_.maximizable = false;
+    window_state_.min_size = window_state_.max_size = window_state_.size = {w, h};
+    if (SDL_Window* win = sdl_window()) {
+        SDL_SetWindowFullscreen(win, 0);
+        SDL_RestoreWindow(win);
+        SDL_SetWindowResizable(win, SDL_FALSE);
+        SDL_SetWindowMinimumSize(win, w, h);
+        SDL_SetWindowMaximumSize(win, w, h);
+        SDL_SetWindowSize(win, w, h);
+    }
+    check_viewport_size();
+}
+
+void App::set_fullscreen(bool on) {
+    window_state_.fullscreen = on;
+    if (SDL_Window* win = sdl_window()) SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    check_viewport_size();
+}
+
+glm::ivec2 App::window_size() const {
+    glm::ivec2 s = window_state_.size;
+    if (SDL_Window* win = sdl_window()) SDL_GetWindowSize(win, &s.x, &s.y);
+    return s;
+}
+
+glm::ivec2 App::window_position() const {
+    glm::ivec2 p = window_state_.position;
+    if (SDL_Window* win = sdl_window()) SDL_GetWindowPosition(win, &p.x, &p.y);
+    return p;
+}
+
+glm::ivec2 App::drawable_size() const {
+    if (gl_window_) {
+        glm::ivec2 s;
+        gl_window_->drawable_size(s.x, s.y);
+        return s;
+    }
+    return window_state_.size;
+}
+
+IntRect App::safe_area() const {
+    // SDL 2 reports no safe area on any system; phones will fill this in from their own API.
+    return has_test_safe_area_ ? test_safe_area_ : IntRect{};
+}
+
+void App::set_test_window_size(int w, int h) {
+    window_state_.size = {w, h};
+    if (SDL_Window* win = sdl_window()) SDL_SetWindowSize(win, w, h);
+    check_viewport_size();
+}
+
+void App::check_viewport_size() {
+    const glm::ivec2 now = drawable_size();
+    if (now == last_drawable_) return;
+    last_drawable_ = now;
+    viewport_resized.emit(now.x, now.y);
+}
+
+}  // namespace mervak

@@ -1,0 +1,87 @@
+// The runtime's own options, told apart from the game's user arguments.
+#include <charconv>
+#include <string_view>
+
+#include "engine/platform/app.h"
+
+namespace mervak {
+
+namespace {
+
+// "--name=value" → value; nullopt-like false when `arg` is not this option.
+bool option_value(std::string_view arg, std::string_view name, std::string_view& value) {
+    if (arg.size() <= name.size() || arg.substr(0, name.size()) != name || arg[name.size()] != '=') return false;
+    value = arg.substr(name.size() + 1);
+    return true;
+}
+
+void fail(AppOptions& o, std::string message) {
+    if (o.error.empty()) o.error = std::move(message);
+}
+
+}  // namespace
+
+AppOptions parse_app_args(const std::vector<std::string>& args) {
+    AppOptions o;
+    bool rest_is_user = false;
+    for (const std::string& a : args) {
+        const std::string_view arg = a;
+        std::string_view value;
+        if (rest_is_user) {
+            o.user_args.push_back(a);
+        } else if (arg == "--") {
+            rest_is_user = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--help") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (option_value(arg, "--platform", value)) {
+            if (value == "android" || value == "windows") {
+                o.platform = std::string(value);
+            } else {
+                fail(o, "--platform must be android or windows, not \"" + std::string(value) + "\"");
+            }
+        } else if (option_value(arg, "--frames", value)) {
+            int n = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc() || end != value.data() + value.size() || n < 1) {
+                fail(o, "--frames must be a whole number of at least 1, not \"" + std::string(value) + "\"");
+            } else {
+                o.frames = n;
+            }
+        } else if (option_value(arg, "--screenshot", value)) {
+            if (value.empty()) {
+                fail(o, "--screenshot needs a file name: --screenshot=PATH");
+            } else {
+                o.screenshot = std::string(value);
+            }
+        } else if (arg == "--platform" || arg == "--frames" || arg == "--screenshot") {
+            fail(o, std::string(arg) + " needs a value: " + std::string(arg) + "=...");
+        } else {
+            o.user_args.push_back(a);  // the game's
+        }
+    }
+    if (!o.screenshot.empty() && o.frames < 1) fail(o, "--screenshot needs --frames=N: it saves the last frame");
+    if (!o.screenshot.empty() && o.headless) fail(o, "--screenshot needs a window; it cannot be used with --headless");
+    return o;
+}
+
+AppOptions parse_app_args(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parse_app_args(args);
+}
+
+std::string app_options_help() {
+    return "  --headless             no window, no OpenGL, silent audio (frames still run)\n"
+           "  --platform=NAME        report NAME (android or windows) as the operating system\n"
+           "  --frames=N             quit after N drawn frames\n"
+           "  --screenshot=PATH      with --frames: save the last frame as a PNG picture\n"
+           "  --help                 show this help and quit\n"
+           "  --version              show the version and quit\n"
+           "  --                     everything after this goes to the game\n";
+}
+
+}  // namespace mervak

@@ -1,0 +1,79 @@
+// Facts about the system: the process, the per-user data folder, the browser.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/app.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace mervak {
+
+namespace {
+
+#if !defined(_WIN32) && !defined(__ANDROID__)
+// $XDG_DATA_HOME when it is an absolute path (a relative one is to be ignored), else ~/.local/share.
+std::filesystem::path xdg_data_home() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !home[0]) return {};
+    return std::filesystem::path(home) / ".local" / "share";
+}
+#endif
+
+}  // namespace
+
+std::int64_t App::process_id() const {
+#ifdef _WIN32
+    return static_cast<std::int64_t>(_getpid());
+#else
+    return static_cast<std::int64_t>(getpid());
+#endif
+}
+
+std::string App::user_data_dir() {
+    std::filesystem::path dir;
+#if !defined(_WIN32) && !defined(__ANDROID__)
+    const std::filesystem::path base = xdg_data_home();
+    if (!base.empty()) dir = base / "mervak";
+#else
+    if (char* pref = SDL_GetPrefPath("", "mervak")) {
+        dir = std::filesystem::path(pref).parent_path();  // drop the trailing separator
+        SDL_free(pref);
+    }
+#endif
+    if (dir.empty()) return {};
+    // A folder that cannot be made shows up as a failed save, which the game retries.
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
+}
+
+std::string App::user_data_path(std::string_view file) {
+    const std::string dir = user_data_dir();
+    if (dir.empty()) return {};  // nowhere to keep it: saves fail visibly instead of landing in the cwd
+    return (std::filesystem::path(dir) / std::filesystem::path(file)).string();
+}
+
+bool App::open_url(const std::string& url) {
+    if (for_tests_) {
+        opened_urls_.push_back(url);
+        return true;
+    }
+    // SDL hands the address to the system's opener directly, never to a shell.
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+}  // namespace mervak
