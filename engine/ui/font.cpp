@@ -1,0 +1,217 @@
+#include "engine/ui/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace mervak {
+
+namespace {
+constexpr int kAtlasStart = 512;
+constexpr int kAtlasMax = 2048;
+constexpr int kPad = 1;
+// Light hinting keeps stems sharp at small sizes without distorting the letter shapes.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+
+FT_Library lib(void* p) { return static_cast<FT_Library>(p); }
+}  // namespace
+
+struct Font::SizeFace {
+    FT_Face face = nullptr;
+    hb_font_t* hb = nullptr;
+    FontMetrics metrics;
+    ~SizeFace() {
+        if (hb) hb_font_destroy(hb);
+        if (face) FT_Done_Face(face);
+    }
+};
+
+std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    std::shared_ptr<Font> font(new Font());
+    font->path_ = path;
+    font->data_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        error = path + ": the font engine cannot start";
+        return nullptr;
+    }
+    font->library_ = library;
+    FT_Face probe = nullptr;
+    const FT_Error err = FT_New_Memory_Face(library, font->data_.data(),
+                                            static_cast<FT_Long>(font->data_.size()), 0, &probe);
+    if (err != 0 || !probe) {
+        error = path + ": not a font file FreeType can read (error " + std::to_string(err) + ")";
+        return nullptr;
+    }
+    const bool scalable = FT_IS_SCALABLE(probe);
+    FT_Done_Face(probe);
+    if (!scalable) {
+        error = path + ": not a scalable font";
+        return nullptr;
+    }
+    font->atlas_ = std::make_shared<Image>();
+    font->clear_atlas();
+    font->atlas_generation_ = 0;
+    return font;
+}
+
+Font::~Font() {
+    faces_.clear();
+    if (library_) FT_Done_FreeType(lib(library_));
+}
+
+Font::SizeFace& Font::face(int pixel_size) {
+    pixel_size = std::clamp(pixel_size, 1, 512);
+    auto& slot = faces_[pixel_size];
+    if (!slot) {
+        slot = std::make_unique<SizeFace>();
+        FT_New_Memory_Face(lib(library_), data_.data(), static_cast<FT_Long>(data_.size()), 0, &slot->face);
+        FT_Set_Pixel_Sizes(slot->face, 0, static_cast<FT_UInt>(pixel_size));
+        slot->hb = hb_ft_font_create(slot->face, nullptr);
+        hb_ft_font_set_load_flags(slot->hb, kLoadFlags);
+        const FT_Size_Metrics& m = slot->face->size->metrics;
+        slot->metrics.ascent = std::round(static_cast<float>(m.ascender) / 64.0f);
+        slot->metrics.descent = std::round(static_cast<float>(-m.descender) / 64.0f);
+    }
+    return *slot;
+}
+
+FontMetrics Font::metrics(int pixel_size) { return face(pixel_size).metrics; }
+
+bool Font::has_char(char32_t codepoint) {
+    return FT_Get_Char_Index(face(16).face, static_cast<FT_ULong>(codepoint)) != 0;
+}
+
+std::vector<ShapedGlyph> Font::shape(std::string_view utf8, int pixel_size) {
+    SizeFace& sf = face(pixel_size);
+    hb_buffer_t* buf = hb_buffer_create();
+    hb_buffer_add_utf8(buf, utf8.data(), static_cast<int>(utf8.size()), 0, static_cast<int>(utf8.size()));
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(sf.hb, buf, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    std::vector<ShapedGlyph> out(count);
+    for (unsigned i = 0; i < count; ++i) {
+        out[i].glyph = info[i].codepoint;
+        out[i].cluster = info[i].cluster;
+        out[i].advance = static_cast<float>(pos[i].x_advance) / 64.0f;
+        out[i].offset_x = static_cast<float>(pos[i].x_offset) / 64.0f;
+        out[i].offset_y = -static_cast<float>(pos[i].y_offset) / 64.0f;
+    }
+    hb_buffer_destroy(buf);
+    return out;
+}
+
+float Font::measure(std::string_view utf8, int pixel_size) {
+    float w = 0.0f;
+    for (const ShapedGlyph& g : shape(utf8, pixel_size)) w += g.advance;
+    return w;
+}
+
+void Font::clear_atlas() {
+    const int side = atlas_->width > 0 ? atlas_->width : kAtlasStart;
+    atlas_->width = atlas_->height = side;
+    atlas_->rgba.assign(static_cast<std::size_t>(side) * side * 4, 0);
+    for (std::size_t i = 0; i < atlas_->rgba.size(); i += 4) atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
+    atlas_->serial++;
+    glyphs_.clear();
+    shelf_x_ = shelf_y_ = shelf_h_ = 0;
+    atlas_generation_++;
+}
+
+bool Font::place(int w, int h, int& x, int& y) {
+    for (;;) {
+        if (shelf_x_ + w + kPad > atlas_->width) {
+            shelf_y_ += shelf_h_ + kPad;
+            shelf_x_ = 0;
+            shelf_h_ = 0;
+        }
+        if (shelf_y_ + h + kPad <= atlas_->height && w + kPad <= atlas_->width) {
+            x = shelf_x_ + kPad;
+            y = shelf_y_ + kPad;
+            shelf_x_ += w + kPad;
+            shelf_h_ = std::max(shelf_h_, h);
+            return true;
+        }
+        if (atlas_->width >= kAtlasMax) return false;
+        // Double the atlas: old glyphs keep their pixel places (texture coordinates are in pixels).
+        const int old_w = atlas_->width, old_h = atlas_->height;
+        std::vector<std::uint8_t> old = std::move(atlas_->rgba);
+        atlas_->width = old_w * 2;
+        atlas_->height = old_h * 2;
+        atlas_->rgba.assign(static_cast<std::size_t>(atlas_->width) * atlas_->height * 4, 0);
+        for (std::size_t i = 0; i < atlas_->rgba.size(); i += 4)
+            atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
+        for (int row = 0; row < old_h; ++row)
+            std::memcpy(atlas_->pixel(0, row), old.data() + static_cast<std::size_t>(row) * old_w * 4,
+                        static_cast<std::size_t>(old_w) * 4);
+        // The shelf in progress may continue to the new right edge.
+    }
+}
+
+const AtlasGlyph& Font::glyph(std::uint32_t glyph_index, int pixel_size, int outline) {
+    pixel_size = std::clamp(pixel_size, 1, 512);
+    outline = std::clamp(outline, 0, 64);
+    const std::uint64_t key = static_cast<std::uint64_t>(glyph_index) | (static_cast<std::uint64_t>(pixel_size) << 32) |
+                              (static_cast<std::uint64_t>(outline) << 48);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+
+    AtlasGlyph out;
+    SizeFace& sf = face(pixel_size);
+    if (FT_Load_Glyph(sf.face, glyph_index, kLoadFlags) == 0) {
+        FT_Glyph g = nullptr;
+        if (FT_Get_Glyph(sf.face->glyph, &g) == 0) {
+            if (outline > 0 && g->format == FT_GLYPH_FORMAT_OUTLINE) {
+                FT_Stroker stroker = nullptr;
+                FT_Stroker_New(lib(library_), &stroker);
+                FT_Stroker_Set(stroker, outline * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+                FT_Glyph_StrokeBorder(&g, stroker, 0, 1);
+                FT_Stroker_Done(stroker);
+            }
+            if (FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+                auto* bg = reinterpret_cast<FT_BitmapGlyph>(g);
+                const FT_Bitmap& bm = bg->bitmap;
+                const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+                out.bearing_x = static_cast<float>(bg->left);
+                out.bearing_y = static_cast<float>(bg->top);
+                int x = 0, y = 0;
+                if (w > 0 && h > 0) {
+                    if (!place(w, h, x, y)) {
+                        // Full even at its largest: start again with only what is drawn from now on.
+                        clear_atlas();
+                        place(w, h, x, y);
+                    }
+                    for (int row = 0; row < h; ++row) {
+                        const unsigned char* src = bm.buffer + row * bm.pitch;
+                        std::uint8_t* dst = atlas_->pixel(x, y + row);
+                        for (int col = 0; col < w; ++col) dst[col * 4 + 3] = src[col];
+                    }
+                    atlas_->serial++;
+                    out.x = x;
+                    out.y = y;
+                    out.width = w;
+                    out.height = h;
+                }
+            }
+            FT_Done_Glyph(g);
+        }
+    }
+    return glyphs_[key] = out;
+}
+
+}  // namespace mervak

@@ -1,0 +1,24 @@
+#pragma once
+// A rectangle drawn by a shader with named parameters (see shader_material.h for what the shader
+// receives). With `screen_texture` on, it sees a copy of everything drawn before it this frame.
+// It takes no pointer input by default, so it can lie over a button or a backdrop.
+#include "engine/ui/control.h"
+#include "engine/ui/shader_material.h"
+
+namespace mervak {
+
+class ShaderRect : public Control {
+public:
+    explicit ShaderRect(std::string dir = {}, std::string shader = {}, std::string name = {});
+    ShaderMaterial& material() { return material_; }
+    const ShaderMaterial& material() const { return material_; }
+    void set_shader_parameter(const std::string& parameter, ShaderValue value) {
+        material_.set(parameter, std::move(value));
+    }
+    void draw(DrawContext& ctx) override;
+
+private:
+    ShaderMaterial material_;
+};
+
+}  // namespace mervak

@@ -1,0 +1,33 @@
+#include "engine/ui/theme.h"
+
+namespace mervak {
+
+Theme::Theme() {
+    panel.set_bg({0.1f, 0.1f, 0.11f, 0.9f}).set_corner_radius_all(4.0f);
+
+    auto button = [](Color bg) {
+        StyleBoxFlat s;
+        s.set_bg(bg).set_corner_radius_all(4.0f);
+        s.content_margin[0] = s.content_margin[2] = 10.0f;
+        s.content_margin[1] = s.content_margin[3] = 5.0f;
+        return s;
+    };
+    button_normal = button({0.16f, 0.16f, 0.18f, 1.0f});
+    button_hover = button({0.24f, 0.24f, 0.27f, 1.0f});
+    button_pressed = button({0.09f, 0.09f, 0.1f, 1.0f});
+    button_disabled = button({0.16f, 0.16f, 0.18f, 0.6f});
+    button_focus = StyleBoxFlat::empty();
+    button_focus.set_border(2.0f, {0.55f, 0.75f, 1.0f, 0.9f}).set_corner_radius_all(4.0f);
+
+    tooltip_panel.set_bg({0.1f, 0.1f, 0.12f, 0.96f}).set_border(1.0f, {0.42f, 0.43f, 0.48f, 1.0f});
+    tooltip_panel.set_corner_radius_all(5.0f);
+    tooltip_panel.content_margin[0] = tooltip_panel.content_margin[2] = 9.0f;
+    tooltip_panel.content_margin[1] = tooltip_panel.content_margin[3] = 5.0f;
+}
+
+Theme& default_theme() {
+    static Theme theme;
+    return theme;
+}
+
+}  // namespace mervak
