@@ -1,0 +1,15 @@
+#pragma once
+// How finely the 3D view is drawn. The interface is always drawn at the full resolution.
+namespace mervak {
+
+struct RenderQuality {
+    // The 3D picture is drawn at this fraction of the viewport's pixels and scaled up bilinearly.
+    float resolution_scale = 1.0f;
+    // Samples per pixel for the 3D view: 0 (off), 2 or 4 (clamped to what the GPU offers).
+    int msaa = 4;
+    // Kept for meshes with detail levels; the packaged glTF models have none, so every mesh is
+    // always drawn at full detail and this changes nothing today.
+    float mesh_lod_threshold = 1.0f;
+};
+
+}  // namespace mervak

@@ -1,0 +1,76 @@
+#include "engine/render/render_target.h"
+
+#include <epoxy/gl.h>
+
+namespace mervak {
+
+int max_msaa_samples() {
+    GLint n = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &n);
+    return n;
+}
+
+RenderTarget::~RenderTarget() { release(); }
+
+void RenderTarget::release() {
+    if (msaa_fbo_) glDeleteFramebuffers(1, &msaa_fbo_);
+    if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
+    GLuint rbs[3] = {msaa_color_, msaa_depth_, resolve_depth_};
+    glDeleteRenderbuffers(3, rbs);
+    if (resolve_texture_) glDeleteTextures(1, &resolve_texture_);
+    msaa_fbo_ = msaa_color_ = msaa_depth_ = resolve_fbo_ = resolve_texture_ = resolve_depth_ = 0;
+}
+
+void RenderTarget::ensure(int width, int height, int samples) {
+    if (width == width_ && height == height_ && samples == samples_ && resolve_fbo_) return;
+    release();
+    width_ = width;
+    height_ = height;
+    samples_ = samples;
+
+    glGenTextures(1, &resolve_texture_);
+    glBindTexture(GL_TEXTURE_2D, resolve_texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Bilinear, so a scaled-down 3D view is scaled back up smoothly.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &resolve_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_texture_, 0);
+    if (samples <= 0) {
+        glGenRenderbuffers(1, &resolve_depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolve_depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolve_depth_);
+    } else {
+        glGenFramebuffers(1, &msaa_fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+        glGenRenderbuffers(1, &msaa_color_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
+        glGenRenderbuffers(1, &msaa_depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::bind_for_drawing() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_ ? msaa_fbo_ : resolve_fbo_);
+    glViewport(0, 0, width_, height_);
+}
+
+void RenderTarget::resolve() const {
+    if (!msaa_fbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace mervak

@@ -1,0 +1,35 @@
+#pragma once
+// An offscreen buffer for a 3D view: multisampled colour and depth when samples > 0, resolved into
+// a plain texture that is then laid over the screen or read back into a picture.
+namespace mervak {
+
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // (Re)creates the buffers when the size or sample count changed.
+    void ensure(int width, int height, int samples);
+    // Binds the buffer to draw into, with its viewport.
+    void bind_for_drawing() const;
+    // Folds the samples into the texture (nothing to do without multisampling).
+    void resolve() const;
+    unsigned texture() const { return resolve_texture_; }
+    unsigned resolve_framebuffer() const { return resolve_fbo_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+
+private:
+    void release();
+    int width_ = 0, height_ = 0, samples_ = -1;
+    unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
+    unsigned resolve_fbo_ = 0, resolve_texture_ = 0, resolve_depth_ = 0;
+};
+
+// The largest sample count the GPU offers for colour buffers.
+int max_msaa_samples();
+
+}  // namespace mervak

@@ -1,0 +1,183 @@
+#include "engine/render/renderer.h"
+
+#include "engine/render/render_target.h"
+#include "engine/render/scene_pass.h"
+#include "engine/scene/offscreen_view.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace mervak {
+
+struct Renderer::Impl {
+    ShaderProgram scene;
+    ShaderProgram composite;
+    ScenePass pass;
+    RenderTarget view_target;
+    RenderTarget offscreen_target;
+    unsigned empty_vao = 0;
+    int max_samples = 0;
+    bool ready = false;
+
+    ~Impl() {
+        if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
+    }
+
+    int clamp_samples(int wanted) const {
+        if (wanted <= 1) return 0;
+        return std::min(wanted, max_samples);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::init(const std::string& engine_shader_dir, const std::string& custom_shader_dir,
+                    std::string& error) {
+    Impl& r = *impl_;
+    if (!r.scene.load(engine_shader_dir, "scene", error)) return false;
+    if (!r.composite.load(engine_shader_dir, "composite", error)) return false;
+    r.pass.init(&r.scene, custom_shader_dir);
+    glGenVertexArrays(1, &r.empty_vao);
+    r.max_samples = max_msaa_samples();
+    r.ready = true;
+    return true;
+}
+
+bool Renderer::preload_shader(const std::string& name, std::string& error) {
+    return impl_->pass.load_custom(name, error);
+}
+
+int Renderer::effective_msaa() const { return impl_->clamp_samples(quality_.msaa); }
+
+int Renderer::last_draw_calls() const { return impl_->pass.draw_calls(); }
+
+void Renderer::render_pending_offscreen_views() {
+    if (!impl_->ready) return;
+    // A copy: drawing may not add views, but a view's owner might be reached through callbacks.
+    const std::vector<OffscreenView*> views = OffscreenView::live_views();
+    for (OffscreenView* v : views)
+        if (v->update_mode() == OffscreenView::UpdateMode::Once) render_offscreen(*v);
+}
+
+void Renderer::render_offscreen(OffscreenView& view) {
+    Impl& r = *impl_;
+    if (!r.ready) return;
+    const int w = view.width(), h = view.height();
+    r.offscreen_target.ensure(w, h, r.clamp_samples(view.msaa));
+    r.offscreen_target.bind_for_drawing();
+    const glm::vec4 bg = view.environment.background_color;
+    glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.pass.draw(view.root(), view.camera(), view.environment, static_cast<double>(w) / h);
+    r.offscreen_target.resolve();
+
+    Image& image = *view.image();
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.offscreen_target.resolve_framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(rows.size());
+    // GL rows run bottom to top and hold premultiplied colour; pictures are straight, top down.
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = &rows[static_cast<std::size_t>(h - 1 - y) * w * 4];
+        std::uint8_t* dst = image.pixel(0, y);
+        for (int x = 0; x < w; ++x, src += 4, dst += 4) {
+            const int a = src[3];
+            for (int c = 0; c < 3; ++c)
+                dst[c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (src[c] * 255 + a / 2) / a));
+            dst[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    view.mark_rendered();
+}
+
+void Renderer::render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers) {
+    Impl& r = *impl_;
+    if (!r.ready || width <= 0 || height <= 0) return;
+    render_pending_offscreen_views();
+
+    static const Environment no_environment;
+    const Environment& env = view.environment ? *view.environment : no_environment;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (layers) layers(INT_MIN, -20);
+
+    const Camera3D* camera = view.camera;
+    if (!camera && view.root) camera = find_current_camera(*view.root);
+    if (view.root && camera) {
+        const float scale = std::clamp(quality_.resolution_scale, 0.1f, 1.0f);
+        const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+        const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+        r.view_target.ensure(w3, h3, effective_msaa());
+        r.view_target.bind_for_drawing();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        r.pass.draw(*view.root, *camera, env, static_cast<double>(width) / height);
+        r.view_target.resolve();
+
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        r.composite.use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.view_target.texture());
+        r.composite.set("u_picture", 0);
+        glBindVertexArray(r.empty_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (layers) layers(-19, INT_MAX);
+
+    ++frames_;
+    if (!screenshot_requests_.empty()) {
+        auto shot = read_screen(width, height);
+        auto requests = std::move(screenshot_requests_);
+        screenshot_requests_.clear();
+        for (auto& done : requests) done(shot);
+    }
+    if (frames_ % 300 == 0) {
+        r.pass.meshes().sweep();
+        r.pass.textures().sweep();
+    }
+    frame_drawn.emit();
+}
+
+std::shared_ptr<Image> Renderer::read_screen(int width, int height) const {
+    auto image = std::make_shared<Image>();
+    if (width <= 0 || height <= 0) return image;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    image->width = width;
+    image->height = height;
+    image->rgba.resize(rows.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&rows[static_cast<std::size_t>(height - 1 - y) * row], row, image->pixel(0, y));
+        for (int x = 0; x < width; ++x) image->pixel(x, y)[3] = 255;  // the screen is opaque
+    }
+    return image;
+}
+
+void Renderer::request_screenshot(std::function<void(std::shared_ptr<Image>)> done) {
+    screenshot_requests_.push_back(std::move(done));
+}
+
+}  // namespace mervak

@@ -1,0 +1,321 @@
+#include "engine/render/scene_pass.h"
+
+#include "engine/scene/color.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace mervak {
+
+namespace {
+constexpr int kMaxLights = 4;
+constexpr GLenum kMorphUnit = 2;
+constexpr int kFirstCustomUnit = 3;
+
+glm::vec3 linear(const glm::vec3& srgb) { return srgb_to_linear(srgb); }
+}  // namespace
+
+void ScenePass::init(ShaderProgram* scene_program, std::string custom_dir) {
+    scene_ = scene_program;
+    custom_dir_ = std::move(custom_dir);
+    const ShaderProgram& p = *scene_;
+    u_ = {p.location("u_model"), p.location("u_view"), p.location("u_projection"),
+          p.location("u_morph_texture"), p.location("u_morph_count"), p.location("u_vertex_count"),
+          p.location("u_morph_weights"), p.location("u_albedo"), p.location("u_albedo_texture"),
+          p.location("u_metallic_roughness_texture"), p.location("u_metallic"), p.location("u_roughness"),
+          p.location("u_emission"), p.location("u_unshaded"), p.location("u_alpha_mode"),
+          p.location("u_alpha_cutoff"), p.location("u_vertex_colors"), p.location("u_ambient"),
+          p.location("u_light_count"), p.location("u_light_direction"), p.location("u_light_color"),
+          p.location("u_view_direction"), p.location("u_tonemap"), p.location("u_exposure"),
+          p.location("u_white")};
+    if (!instance_buffer_) glGenBuffers(1, &instance_buffer_);
+}
+
+bool ScenePass::load_custom(const std::string& name, std::string& error) {
+    if (custom_.count(name)) return true;
+    auto program = std::make_unique<ShaderProgram>();
+    if (!program->load(custom_dir_, name, error)) return false;
+    custom_[name] = std::move(program);
+    return true;
+}
+
+ShaderProgram* ScenePass::program_for(const Material& m) {
+    if (!m.is_custom()) return scene_;
+    if (auto it = custom_.find(m.shader); it != custom_.end()) return it->second.get();
+    if (custom_failed_.count(m.shader)) return nullptr;
+    std::string error;
+    if (load_custom(m.shader, error)) return custom_[m.shader].get();
+    // Said once; the surfaces using it are left out rather than drawn wrong.
+    std::fprintf(stderr, "%s\n", error.c_str());
+    custom_failed_[m.shader] = true;
+    return nullptr;
+}
+
+void ScenePass::add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dmat4& model,
+                         std::span<const float> weights, const std::vector<glm::dmat4>* instances,
+                         const std::function<std::shared_ptr<Material>(std::size_t)>& material_of,
+                         const glm::dmat4& view, const glm::dvec2& half) {
+    if (!mesh || mesh->surfaces.empty()) return;
+    if (instances && instances->empty()) return;
+    Aabb local = mesh->aabb();
+    if (instances) {
+        Aabb all;
+        for (const auto& t : *instances) all.merge(local.transformed(t));
+        local = all;
+    }
+    // Blend shapes can push vertices outside the rest bounds; such meshes are never culled.
+    bool morphing = false;
+    for (float w : weights) morphing = morphing || w != 0.0f;
+    const Aabb in_view = local.transformed(view * model);
+    if (!morphing && !in_view.empty()) {
+        if (in_view.min.x > half.x || in_view.max.x < -half.x || in_view.min.y > half.y || in_view.max.y < -half.y)
+            return;
+    }
+    const double depth = in_view.empty() ? 0.0 : -in_view.center().z;
+    for (std::size_t s = 0; s < mesh->surfaces.size(); ++s) {
+        std::shared_ptr<Material> mat = material_of(s);
+        Item item;
+        item.mesh_raw = mesh.get();
+        item.mesh = mesh;
+        item.surface = s;
+        item.material = mat ? mat.get() : &default_material_;
+        item.model = glm::mat4(model);
+        item.weights = morphing ? weights : std::span<const float>{};
+        item.instances = instances;
+        item.depth = depth;
+        (item.material->is_transparent() ? transparent_ : opaque_).push_back(std::move(item));
+    }
+}
+
+void ScenePass::gather(const Node& node, const glm::dmat4& parent, const glm::dmat4& view, const glm::dvec2& half) {
+    if (!node.visible()) return;
+    glm::dmat4 world = parent;
+    if (auto* n3 = dynamic_cast<const Node3D*>(&node)) {
+        world = parent * n3->transform();
+        if (auto* mi = dynamic_cast<const MeshInstance3D*>(n3)) {
+            add_mesh(mi->mesh(), world, mi->blend_weights(), nullptr,
+                     [mi](std::size_t s) { return mi->surface_material(s); }, view, half);
+        } else if (auto* mm = dynamic_cast<const MultiMeshInstance3D*>(n3)) {
+            const Mesh* mesh = mm->mesh.get();
+            add_mesh(mm->mesh, world, {}, &mm->transforms,
+                     [mm, mesh](std::size_t s) {
+                         return mm->material_override ? mm->material_override : mesh->surfaces[s].material;
+                     },
+                     view, half);
+        } else if (auto* light = dynamic_cast<const DirectionalLight3D*>(n3)) {
+            if (light_dirs_.size() < kMaxLights) {
+                glm::dvec3 z(world[2]);
+                light_dirs_.push_back(glm::vec3(-glm::normalize(z)));
+                light_colors_.push_back(linear(light->color) * light->energy);
+            }
+        }
+    }
+    for (const auto& c : node.children()) gather(*c, world, view, half);
+}
+
+void ScenePass::set_material(ShaderProgram& p, const Material& m) {
+    if (&p == scene_) {
+        const glm::vec4 albedo(linear(glm::vec3(m.albedo)), m.albedo.a);
+        glUniform4fv(u_.albedo, 1, glm::value_ptr(albedo));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_.get(m.albedo_texture, true));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, textures_.get(m.metallic_roughness_texture, false));
+        glUniform1f(u_.metallic, m.metallic);
+        glUniform1f(u_.roughness, m.roughness);
+        const glm::vec3 emission = linear(m.emission) * m.emission_energy;
+        glUniform3fv(u_.emission, 1, glm::value_ptr(emission));
+        glUniform1i(u_.unshaded, m.unshaded ? 1 : 0);
+        glUniform1i(u_.alpha_mode, static_cast<int>(m.alpha_mode));
+        glUniform1f(u_.alpha_cutoff, m.alpha_cutoff);
+        glUniform1i(u_.vertex_colors, m.vertex_colors ? 1 : 0);
+        return;
+    }
+    int unit = kFirstCustomUnit;
+    for (const auto& [name, value] : m.params) {
+        const int loc = p.location(name);
+        if (loc < 0) continue;
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, float>) glUniform1f(loc, v);
+                else if constexpr (std::is_same_v<T, int>) glUniform1i(loc, v);
+                else if constexpr (std::is_same_v<T, glm::vec2>) glUniform2fv(loc, 1, glm::value_ptr(v));
+                else if constexpr (std::is_same_v<T, glm::vec3>) glUniform3fv(loc, 1, glm::value_ptr(v));
+                else if constexpr (std::is_same_v<T, glm::vec4>) glUniform4fv(loc, 1, glm::value_ptr(v));
+                else if constexpr (std::is_same_v<T, glm::mat4>) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(v));
+                else {
+                    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+                    glBindTexture(GL_TEXTURE_2D, textures_.get(v, false));
+                    glUniform1i(loc, unit);
+                    ++unit;
+                }
+            },
+            value);
+    }
+}
+
+void ScenePass::draw_item(const Item& item) {
+    const Material& m = *item.material;
+    ShaderProgram* p = program_for(m);
+    if (!p) return;
+    const GpuMesh& gpu = meshes_.get(item.mesh);
+    if (item.surface >= gpu.surfaces.size()) return;
+    const GpuSurface& s = gpu.surfaces[item.surface];
+    if (s.element_count <= 0) return;
+
+    if (p != bound_) {
+        p->use();
+        bound_ = p;
+        bound_material_ = nullptr;
+        if (p == scene_) {
+            glUniformMatrix4fv(u_.view, 1, GL_FALSE, glm::value_ptr(view_));
+            glUniformMatrix4fv(u_.projection, 1, GL_FALSE, glm::value_ptr(projection_));
+            glUniform1i(u_.albedo_texture, 0);
+            glUniform1i(u_.mr_texture, 1);
+            glUniform1i(u_.morph_texture, static_cast<int>(kMorphUnit));
+            const glm::vec3 ambient = linear(env_->ambient_color) * env_->ambient_energy;
+            glUniform3fv(u_.ambient, 1, glm::value_ptr(ambient));
+            const int lights = static_cast<int>(light_dirs_.size());
+            glUniform1i(u_.light_count, lights);
+            if (lights > 0) {
+                glUniform3fv(u_.light_direction, lights, glm::value_ptr(light_dirs_[0]));
+                glUniform3fv(u_.light_color, lights, glm::value_ptr(light_colors_[0]));
+            }
+            glUniform3fv(u_.view_direction, 1, glm::value_ptr(view_direction_));
+            glUniform1i(u_.tonemap, env_->tonemap == ToneMapper::Filmic ? 1 : 0);
+            glUniform1f(u_.exposure, env_->exposure);
+            glUniform1f(u_.white, env_->tonemap_white);
+        } else {
+            if (p->has("u_view")) p->set("u_view", view_);
+            if (p->has("u_projection")) p->set("u_projection", projection_);
+        }
+    }
+    if (&m != bound_material_) {
+        set_material(*p, m);
+        bound_material_ = &m;
+    }
+    if (p == scene_) {
+        glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        const int shapes = item.weights.empty() ? 0 : std::min(s.blend_shapes, static_cast<int>(item.weights.size()));
+        glUniform1i(u_.morph_count, shapes);
+        if (shapes > 0) {
+            glUniform1i(u_.vertex_count, s.vertex_count);
+            glUniform1fv(u_.morph_weights, shapes, item.weights.data());
+            glActiveTexture(GL_TEXTURE0 + kMorphUnit);
+            glBindTexture(GL_TEXTURE_2D, s.morph_texture);
+        }
+    } else if (p->has("u_model")) {
+        p->set("u_model", item.model);
+    }
+
+    // Per-surface state.
+    if (m.double_sided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
+    if (m.depth_test) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    glDepthMask(!m.is_transparent() && !m.no_depth_write ? GL_TRUE : GL_FALSE);
+
+    glBindVertexArray(s.vao);
+    GLsizei count = 1;
+    if (item.instances) {
+        count = static_cast<GLsizei>(item.instances->size());
+        instance_scratch_.resize(item.instances->size() * 16);
+        for (std::size_t i = 0; i < item.instances->size(); ++i) {
+            const glm::mat4 t((*item.instances)[i]);
+            std::copy(glm::value_ptr(t), glm::value_ptr(t) + 16, &instance_scratch_[i * 16]);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_scratch_.size() * sizeof(float)),
+                     instance_scratch_.data(), GL_STREAM_DRAW);
+        for (unsigned c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(kAttribInstance + c);
+            glVertexAttribPointer(kAttribInstance + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c) * 4 * sizeof(float)));
+            glVertexAttribDivisor(kAttribInstance + c, 1);
+        }
+    }
+    if (s.indexed)
+        glDrawElementsInstanced(GL_TRIANGLES, s.element_count, GL_UNSIGNED_INT, nullptr, count);
+    else
+        glDrawArraysInstanced(GL_TRIANGLES, 0, s.element_count, count);
+    ++draw_calls_;
+    if (item.instances) {
+        // The vertex array is shared with plain instances of the mesh, which use the identity.
+        for (unsigned c = 0; c < 4; ++c) {
+            glVertexAttribDivisor(kAttribInstance + c, 0);
+            glDisableVertexAttribArray(kAttribInstance + c);
+        }
+    }
+}
+
+void ScenePass::draw(const Node& root, const Camera3D& camera, const Environment& env, double aspect) {
+    draw_calls_ = 0;
+    opaque_.clear();
+    transparent_.clear();
+    light_dirs_.clear();
+    light_colors_.clear();
+    env_ = &env;
+
+    const glm::dmat4 view = camera.view_matrix();
+    const double hw = camera.size * 0.5;
+    const double hh = aspect > 0.0 ? camera.size / aspect * 0.5 : hw;
+    glm::dmat4 proj(1.0);
+    proj[0][0] = 1.0 / hw;
+    proj[1][1] = 1.0 / hh;
+    proj[2][2] = -2.0 / (camera.z_far - camera.z_near);
+    proj[3][2] = -(camera.z_far + camera.z_near) / (camera.z_far - camera.z_near);
+    view_ = glm::mat4(view);
+    projection_ = glm::mat4(proj);
+    view_direction_ = glm::vec3(-camera.global_basis()[2]);
+
+    gather(root, glm::dmat4(1.0), view, {hw, hh});
+
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
+        if (a.material != b.material) return a.material < b.material;
+        return a.mesh_raw < b.mesh_raw;
+    });
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+        if (a.material->render_priority != b.material->render_priority)
+            return a.material->render_priority < b.material->render_priority;
+        return a.depth > b.depth;
+    });
+
+    bound_ = nullptr;
+    bound_material_ = nullptr;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Plain instances read the identity from the instance attribute's constant value.
+    for (unsigned c = 0; c < 4; ++c) {
+        glm::vec4 col(0.0f);
+        col[static_cast<int>(c)] = 1.0f;
+        glVertexAttrib4fv(kAttribInstance + c, glm::value_ptr(col));
+    }
+    glDisable(GL_BLEND);
+    for (const Item& item : opaque_) draw_item(item);
+    glEnable(GL_BLEND);
+    // Straight-alpha colour over a premultiplied buffer keeps the buffer premultiplied.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Item& item : transparent_) draw_item(item);
+
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+    opaque_.clear();
+    transparent_.clear();
+}
+
+}  // namespace mervak

@@ -1,0 +1,78 @@
+#pragma once
+// One 3D pass: gathers what a world shows through a camera and draws it onto the bound buffer.
+// Opaque surfaces first (grouped by material), then transparent ones by render priority and,
+// within a priority, from back to front.
+#include "engine/render/gpu_mesh_cache.h"
+#include "engine/render/shader_program.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/environment.h"
+
+#include <functional>
+#include <map>
+#include <span>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mervak {
+
+class ScenePass {
+public:
+    // The built-in program and the folder of custom shader materials.
+    void init(ShaderProgram* scene_program, std::string custom_dir);
+    bool load_custom(const std::string& name, std::string& error);
+
+    // Draws the world under `root` with the camera, for a picture of the given aspect (w / h).
+    void draw(const Node& root, const Camera3D& camera, const Environment& env, double aspect);
+    int draw_calls() const { return draw_calls_; }
+
+    GpuMeshCache& meshes() { return meshes_; }
+    TextureCache& textures() { return textures_; }
+
+private:
+    struct Item {
+        const Mesh* mesh_raw = nullptr;
+        std::shared_ptr<const Mesh> mesh;
+        std::size_t surface = 0;
+        const Material* material = nullptr;
+        glm::mat4 model{1.0f};
+        std::span<const float> weights;  // empty: no blend shapes
+        const std::vector<glm::dmat4>* instances = nullptr;
+        double depth = 0.0;  // distance in front of the camera
+    };
+    void gather(const Node& node, const glm::dmat4& parent, const glm::dmat4& view, const glm::dvec2& half_extent);
+    void add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dmat4& model,
+                  std::span<const float> weights, const std::vector<glm::dmat4>* instances,
+                  const std::function<std::shared_ptr<Material>(std::size_t)>& material_of,
+                  const glm::dmat4& view, const glm::dvec2& half_extent);
+    void draw_item(const Item& item);
+    ShaderProgram* program_for(const Material& m);
+    void set_material(ShaderProgram& p, const Material& m);
+
+    ShaderProgram* scene_ = nullptr;
+    std::string custom_dir_;
+    std::map<std::string, std::unique_ptr<ShaderProgram>> custom_;
+    std::map<std::string, bool> custom_failed_;
+    GpuMeshCache meshes_;
+    TextureCache textures_;
+    unsigned instance_buffer_ = 0;
+    std::vector<Item> opaque_, transparent_;
+    struct BuiltinUniforms {
+        int model, view, projection, morph_texture, morph_count, vertex_count, morph_weights;
+        int albedo, albedo_texture, mr_texture, metallic, roughness, emission, unshaded, alpha_mode,
+            alpha_cutoff, vertex_colors, ambient, light_count, light_direction, light_color,
+            view_direction, tonemap, exposure, white;
+    } u_{};
+    std::vector<float> instance_scratch_;
+    Material default_material_;
+    glm::mat4 view_{1.0f}, projection_{1.0f};
+    glm::vec3 view_direction_{0, 0, -1};
+    const Environment* env_ = nullptr;
+    std::vector<glm::vec3> light_dirs_, light_colors_;
+    ShaderProgram* bound_ = nullptr;
+    const Material* bound_material_ = nullptr;
+    int draw_calls_ = 0;
+};
+
+}  // namespace mervak
