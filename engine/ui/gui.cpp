@@ -215,15 +215,6 @@ bool focus_direction(SceneTree& tree, glm::vec2 dir) {
     return best && best->grab_focus();
 }
 
-template <class E>
-bool shift_held(const E& event) {
-    if constexpr (requires { event.shift; }) {
-        return event.shift;
-    } else {
-        return false;
-    }
-}
-
 // Keys nobody took, front to back: children before their parent, later siblings first.
 bool offer_unhandled(Control& c, const InputEvent& event) {
     if (!c.visible()) return false;
@@ -240,7 +231,7 @@ bool route_key(SceneTree& tree, UiState& st, const InputEvent& event) {
     if (event.pressed) {
         switch (event.key) {
             case Key::Tab:
-                focus_step(tree, shift_held(event) ? -1 : 1);
+                focus_step(tree, event.shift ? -1 : 1);
                 return true;
             case Key::Left:
                 if (focus && focus_direction(tree, {-1.0f, 0.0f})) return true;

@@ -14,8 +14,8 @@
 
 namespace mervak {
 
-// The queue that runs at the end of the frame (the tree's own once it has one). Minimum-size
-// announcements and container sorts wait here; flush it to let a layout settle.
+// The tree's end-of-frame queue, where minimum-size announcements and container sorts wait; flush it
+// to let a layout settle.
 DeferredQueue& ui_deferred(SceneTree& tree);
 
 // The viewport every layer's top-level controls anchor to; call on start-up and on every resize.

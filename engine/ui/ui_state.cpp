@@ -16,16 +16,6 @@ std::unordered_map<const SceneTree*, std::unique_ptr<UiState>>& states() {
     static std::unordered_map<const SceneTree*, std::unique_ptr<UiState>> s;
     return s;
 }
-
-// The tree's own end-of-frame queue once SceneTree offers one, else ours.
-template <class Tree>
-DeferredQueue& queue_of(Tree& tree, UiState& st) {
-    if constexpr (requires { tree.deferred(); }) {
-        return tree.deferred();
-    } else {
-        return st.fallback_queue;
-    }
-}
 }  // namespace
 
 UiState& ui_state(SceneTree& tree) {
@@ -48,6 +38,6 @@ Control* ui_lookup_in(SceneTree& tree, std::uint64_t id) {
 void ui_register(Control* c) { registry()[c->ui_id()] = c; }
 void ui_unregister(Control* c) { registry().erase(c->ui_id()); }
 
-DeferredQueue& ui_deferred(SceneTree& tree) { return queue_of(tree, ui_state(tree)); }
+DeferredQueue& ui_deferred(SceneTree& tree) { return tree.deferred(); }
 
 }  // namespace mervak

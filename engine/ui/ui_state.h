@@ -8,7 +8,6 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/core/deferred.h"
 #include "engine/core/node.h"
 
 namespace mervak {
@@ -21,7 +20,6 @@ struct PointerCapture {
 };
 
 struct UiState {
-    DeferredQueue fallback_queue;  // until the tree has a queue of its own
     glm::vec2 viewport{0.0f};
     std::uint64_t focus = 0;
     std::vector<std::uint64_t> hover;  // the hovered chain, deepest first
