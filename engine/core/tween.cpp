@@ -8,7 +8,9 @@
 namespace mervak {
 
 double ease(Ease kind, double t) {
-    t = std::clamp(t, 0.0, 1.0);
+    // The ends are exact for every curve, so an animation starts and lands precisely.
+    if (!(t > 0.0)) return 0.0;
+    if (t >= 1.0) return 1.0;
     const double u = 1.0 - t;
     switch (kind) {
         case Ease::Linear:
