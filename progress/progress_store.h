@@ -40,8 +40,8 @@ ProgressRecord load_progress(const std::string& path);
 int64_t load_total(const std::string& path);
 
 // Writes a new progress file. False, with nothing written, when a counter is negative; false on any file
-// error, with the progress file and its backup as they were (a failed rename aside, which leaves both).
-// Counters missing from `counts` are stored as 0 and keys other than the seven are dropped.
+// error, which leaves the progress file and its backup readable as before. Counters missing from `counts`
+// are stored as 0 and keys other than the seven are dropped.
 bool save_progress(const std::string& path, int64_t total, const StatCounts& counts);
 
 // The checks of one file: the record it holds, or nothing when it is missing, not JSON, of an unknown
