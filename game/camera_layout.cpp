@@ -1,5 +1,6 @@
 // The one orthographic camera, fitted to the viewport at 300 pixels per world unit whatever the
 // screen, and the 3D render quality (lower on the phone layout).
+#include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "game/main.h"
 
@@ -17,11 +18,12 @@ void GameController::_create_camera() {
 }
 
 void GameController::_configure_render_quality() {
-    if (_android_layout()) {
-        render_quality = {0.8, 2, 2.0};
-    } else {
-        render_quality = {1.0, 4, 1.0};
-    }
+    // The phone draws the 3D view at 80 % with 2x multisampling and switches mesh detail sooner.
+    const bool phone = _android_layout();
+    render_quality.resolution_scale = phone ? 0.8f : 1.0f;
+    render_quality.msaa = phone ? 2 : 4;
+    render_quality.mesh_lod_threshold = phone ? 2.0f : 1.0f;
+    if (renderer) renderer->set_quality(render_quality);
 }
 
 void GameController::_layout_viewport() {
@@ -54,6 +56,11 @@ glm::dvec4 GameController::_safe_viewport_rect() const {
     const glm::dvec2 high = glm::min(origin + size, area);
     if (high.x - low.x <= 0.0 || high.y - low.y <= 0.0) return rect;
     return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+void GameController::on_draw(int drawable_w, int drawable_h) {
+    if (!renderer) return;
+    renderer->render_frame({this, camera, &environment}, drawable_w, drawable_h);
 }
 
 glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }

@@ -5,6 +5,7 @@
 // litter_pool.cpp, falling.cpp, spawn.cpp).
 #include "engine/core/input_event.h"
 #include "engine/platform/app.h"
+#include "engine/render/render_quality.h"
 #include "engine/scene/environment.h"
 #include "engine/scene/node3d.h"
 #include "game/collar_geometry.h"
@@ -32,6 +33,7 @@ namespace mervak {
 class Camera3D;
 class DirectionalLight3D;
 class MeshInstance3D;
+class Renderer;
 class SoundPlayer;
 struct Model;
 
@@ -52,6 +54,7 @@ public:
     void on_frame(double delta) override;
     void on_input(InputEvent& event) override;
     void on_notification(AppNotification notification) override;
+    void on_draw(int drawable_w, int drawable_h) override;
 
     App& app;
 
@@ -74,12 +77,8 @@ public:
     static constexpr glm::dvec3 CAMERA_BASE{0.0, 4.4, -9.0};
     Camera3D* camera = nullptr;
     Environment environment;
-    struct RenderQuality {
-        double resolution_scale = 1.0;  // of the viewport's resolution, scaled up bilinearly
-        int msaa = 4;
-        double lod_threshold = 1.0;
-    };
     RenderQuality render_quality;
+    std::unique_ptr<Renderer> renderer;  // only with a display
 
     void _create_camera();
     void _configure_render_quality();

@@ -1,6 +1,7 @@
 // Start-up: the scene is assembled once, in a fixed order, before the first frame is drawn.
 #include "engine/media/sound_player.h"
 #include "engine/platform/data_paths.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/animation_player.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/color.h"
@@ -96,6 +97,10 @@ bool GameController::start_up() {
     guard_data = std::move(*cache);
 
     _create_camera();
+    if (app.has_gl()) {
+        renderer = std::make_unique<Renderer>();
+        if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
+    }
     _configure_render_quality();
 
     // Environment: the interface layers from -20 down show behind the 3D scene.

@@ -164,8 +164,8 @@ TEST(Layout, SafeRectangleOnlyOnARealPhone) {
         desktop.app->set_test_safe_area({0, 100, 501, 824});
         EXPECT_EQ(desktop.game->_safe_viewport_rect(), glm::dvec4(0, 0, 501, 924));
         EXPECT_EQ(desktop.game->render_quality.msaa, 2) << "the phone layout's render quality";
-        EXPECT_EQ(desktop.game->render_quality.resolution_scale, 0.8);
-        EXPECT_EQ(desktop.game->render_quality.lod_threshold, 2.0);
+        EXPECT_EQ(desktop.game->render_quality.resolution_scale, 0.8f);
+        EXPECT_EQ(desktop.game->render_quality.mesh_lod_threshold, 2.0f);
     }
     AppOptions android;
     android.platform = "android";
@@ -182,7 +182,7 @@ TEST(Layout, SafeRectangleOnlyOnARealPhone) {
     }
     Game plain;
     EXPECT_EQ(plain.game->render_quality.msaa, 4);
-    EXPECT_EQ(plain.game->render_quality.resolution_scale, 1.0);
+    EXPECT_EQ(plain.game->render_quality.resolution_scale, 1.0f);
 }
 
 }  // namespace
