@@ -298,6 +298,7 @@ void VideoPlayer::play() {
             s.sound = AudioDevice::acquire_stream(this, &Session::fill, &s);
         }
     }
+    s.spare = std::move(buffers_);
     s.started_ns = now_ns();
     if (!s.sound) {
         s.discard_sound = true;
@@ -320,6 +321,10 @@ void VideoPlayer::end_session() {
     s.quit = true;
     s.wake.notify_all();
     if (s.thread.joinable()) s.thread.join();
+    // Keep the picture buffers for the next play: handing megabytes back to the system mid-frame
+    // costs milliseconds.
+    buffers_ = std::move(s.spare);
+    for (Session::Frame& frame : s.frames) buffers_.push_back(std::move(frame.rgba));
     session_.reset();
 }
 

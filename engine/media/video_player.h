@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/image.h"
 #include "engine/core/signal.h"
@@ -69,6 +70,7 @@ private:
     double length_ = 0.0;
     std::shared_ptr<Image> picture_;
     std::unique_ptr<Session> session_;
+    std::vector<std::vector<std::uint8_t>> buffers_;  // picture buffers kept between plays
     double final_position_ = 0.0;
     int frames_shown_ = 0;
     int frames_skipped_ = 0;
