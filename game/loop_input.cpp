@@ -1,5 +1,6 @@
 // The four entry points the runtime drives the game through, with the guards that silence them in
 // the menu, on the result screen, during the finisher and while the game is paused.
+#include "engine/media/media_hub.h"
 #include "engine/scene/camera3d.h"
 #include "game/main.h"
 
@@ -26,6 +27,8 @@ void GameController::on_fixed_tick(double delta) {
 }
 
 void GameController::on_frame(double delta) {
+    // Sound end notices and the players' pause holds follow every frame, paused or not.
+    MediaHub::poll();
     if (!can_process()) return;
     _poll_progress_save();
     _step_idle_hint(delta);
