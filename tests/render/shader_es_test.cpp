@@ -1,0 +1,50 @@
+// The engine's 3D shaders must also compile as GLSL ES 3.0, the phone's dialect: Mesa offers an ES
+// context under the offscreen driver, so a desktop-only construct fails here, not on a phone.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string compile_es(const std::string& path) {
+    std::ifstream f(path);
+    if (!f) return path + ": cannot be read";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string src = "#version 300 es\nprecision highp float;\nprecision highp int;\n#line 1\n" + ss.str();
+    const bool vertex = path.size() > 5 && path.substr(path.size() - 5) == ".vert";
+    GLuint s = glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    return ok ? std::string() : path + ": " + log;
+}
+
+}  // namespace
+
+TEST(ShaderDialect, SceneShadersCompileAsGlslEs300) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        SDL_DestroyWindow(window);
+        GTEST_SKIP() << "no OpenGL ES context here: " << SDL_GetError();
+    }
+    for (const char* name : {"scene.vert", "scene.frag", "composite.vert", "composite.frag"})
+        EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/" + name), "");
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+}
