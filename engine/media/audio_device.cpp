@@ -41,7 +41,8 @@ void on_channel_finished(int channel) {
 }
 
 bool open_with(const char* driver, std::string& error) {
-    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    // Over any SDL_AUDIODRIVER in the environment: a headless run must never reach for a card.
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("audio: cannot start SDL audio (") + SDL_GetError() + ")";
         return false;

@@ -154,6 +154,25 @@ TEST(SoundPlayer, HeldSoundWaitsAndFinishesAfterRelease) {
     }
 }
 
+// The application coming back while the game is still paused must not let the sound run on.
+TEST(SoundPlayer, ResumingTheStreamDuringTheGamePauseKeepsItHeld) {
+    SceneTree tree;
+    auto* player = tree.root().make_child<SoundPlayer>("Mogg_Audio");
+    std::string error;
+    ASSERT_TRUE(player->load(kToneOgg, error)) << error;
+    int notices = 0;
+    player->finished.connect([&] { ++notices; });
+    player->play();
+    tree.set_paused(true);
+    player->set_stream_paused(true);
+    poll_for(0.1);
+    player->set_stream_paused(false);
+    poll_for(0.7);
+    EXPECT_EQ(notices, 0);
+    tree.set_paused(false);
+    EXPECT_TRUE(poll_until([&] { return notices > 0; }));
+}
+
 TEST(SoundPlayer, PartOfTheSceneThatKeepsRunningIsNotHeld) {
     SceneTree tree;
     Node* hud = tree.root().make_child<Node>("HUD");
