@@ -37,7 +37,7 @@ TEST(AppWindow, DrawsFramesReadsThemBackAndSavesTheLastOne) {
     auto app = open_app(o);
     ASSERT_NE(app, nullptr);
     EXPECT_TRUE(app->has_gl());
-    EXPECT_EQ(app->display_name(), "offscreen");
+    EXPECT_EQ(app->display_name(), SDL_GetCurrentVideoDriver());  // "offscreen" in the test run
     RedPainter painter;
     app->set_delegate(&painter);
     Image seen;
@@ -92,9 +92,9 @@ TEST(AppWindow, WindowsRuleFixesTheRealWindow) {
     ASSERT_NE(app, nullptr);
     app->apply_window_rules(false);
     SDL_Window* w = app->sdl_window();
-    // (The offscreen driver cannot take resizability away from an open window, so only the App's
-    // own account of it is checked here; desktop drivers apply it.)
     EXPECT_FALSE(app->is_resizable());
+    // The offscreen driver cannot take resizability away from an open window; real ones do.
+    if (app->display_name() != "offscreen") EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE, 0u);
     int minw = 0, minh = 0, maxw = 0, maxh = 0;
     SDL_GetWindowMinimumSize(w, &minw, &minh);
     SDL_GetWindowMaximumSize(w, &maxw, &maxh);
