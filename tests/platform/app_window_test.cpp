@@ -94,7 +94,9 @@ TEST(AppWindow, WindowsRuleFixesTheRealWindow) {
     SDL_Window* w = app->sdl_window();
     EXPECT_FALSE(app->is_resizable());
     // The offscreen driver cannot take resizability away from an open window; real ones do.
-    if (app->display_name() != "offscreen") EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE, 0u);
+    if (app->display_name() != "offscreen") {
+        EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE, 0u);
+    }
     int minw = 0, minh = 0, maxw = 0, maxh = 0;
     SDL_GetWindowMinimumSize(w, &minw, &minh);
     SDL_GetWindowMaximumSize(w, &maxw, &maxh);
