@@ -63,7 +63,7 @@ public:
     virtual void on_input(InputEvent& /*event*/) {}
     virtual void on_notification(AppNotification /*notification*/) {}
     // Only with a GL context (never headless); the default framebuffer is bound, its viewport set
-    // to the drawable and cleared to clear_colour().
+    // to the drawable and (unless switched off) cleared to clear_colour().
     virtual void on_draw(int /*drawable_w*/, int /*drawable_h*/) {}
 };
 
@@ -105,9 +105,11 @@ public:
     // The frame just drawn (empty headless). Meaningful inside a call_after_next_frame callback.
     Image read_frame() const;
     std::int64_t frames_drawn() const { return frames_drawn_; }
-    // The back buffer's clear colour before each frame is drawn (#202d3b by default).
+    // The back buffer's clear colour before each frame is drawn (#202d3b by default). A renderer
+    // that clears the whole frame itself switches the App's clear off and saves a full-screen pass.
     void set_clear_colour(float r, float g, float b) { clear_colour_[0] = r, clear_colour_[1] = g, clear_colour_[2] = b; }
     const float* clear_colour() const { return clear_colour_; }
+    void set_clear_before_draw(bool on) { clear_before_draw_ = on; }
     bool has_gl() const { return sdl_window() != nullptr; }
 
     // ---- test seams (also what the loop itself runs) -----------------------------------------
@@ -222,6 +224,7 @@ private:
     std::vector<std::function<void()>> after_frame_;
     std::int64_t frames_drawn_ = 0;
     float clear_colour_[3] = {0x20 / 255.0f, 0x2d / 255.0f, 0x3b / 255.0f};
+    bool clear_before_draw_ = true;
     bool quit_requested_ = false;
     bool close_notified_ = false;
     int exit_code_ = 0;
