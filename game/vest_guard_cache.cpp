@@ -83,23 +83,29 @@ void bin_guard_section(const std::vector<glm::dvec2>& section, std::vector<int>&
 std::vector<std::uint8_t> encode_vest_guard_cache(const VestGuardCache& cache) {
     std::vector<std::uint8_t> body;
     for (const auto& exact : cache.sections) {
+        // A grid of 1/4096 unit (a fifteenth of a pixel) keeps the floats short, so they pack well.
         std::vector<glm::dvec2> stored;
         stored.reserve(exact.size() & ~std::size_t{1});
-        for (std::size_t i = 0; i + 1 < exact.size(); i += 2) {
+        for (std::size_t i = 0; i + 1 < exact.size(); i += 2)
             for (int e = 0; e < 2; ++e)
-                stored.emplace_back(static_cast<float>(exact[i + e].x), static_cast<float>(exact[i + e].y));
-        }
+                stored.emplace_back(std::round(exact[i + e].x * 4096.0) / 4096.0, std::round(exact[i + e].y * 4096.0) / 4096.0);
         put_u32(body, static_cast<std::uint32_t>(stored.size() / 2));
         for (const auto& p : stored) {
             put_f32(body, static_cast<float>(p.x));
             put_f32(body, static_cast<float>(p.y));
         }
+        // Each segment reaches a run of neighbouring bins: store its first and last.
+        std::vector<std::uint8_t> first(stored.size() / 2, 0xff), last(stored.size() / 2, 0);
         const auto bins = bin_indices(stored);
-        std::uint32_t offset = 0;
-        put_u32(body, 0);
-        for (const auto& bin : bins) put_u32(body, offset += static_cast<std::uint32_t>(bin.size()));
-        for (const auto& bin : bins)
-            for (std::uint32_t s : bin) put_u32(body, s);
+        for (std::size_t k = 0; k < bins.size(); ++k)
+            for (std::uint32_t s : bins[k]) {
+                first[s] = std::min(first[s], static_cast<std::uint8_t>(k));
+                last[s] = static_cast<std::uint8_t>(k);
+            }
+        for (std::size_t s = 0; s < first.size(); ++s) {
+            body.push_back(first[s]);
+            body.push_back(last[s]);
+        }
     }
     uLongf packed_size = compressBound(static_cast<uLong>(body.size()));
     std::vector<std::uint8_t> packed(packed_size);
@@ -179,24 +185,24 @@ std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uin
             if (!std::isfinite(fx) || !std::isfinite(fy)) return fail("cell " + std::to_string(c) + " has a non-finite point");
             section.emplace_back(fx, fy);
         }
-        std::uint32_t offsets[GUARD_BIN_COUNT + 1];
-        for (auto& o : offsets)
-            if (!take(o)) return fail(short_body);
+        if (body.size() - at < std::size_t{count} * 2) return fail(short_body);
+        std::vector<std::uint8_t> first(count), last(count);
+        for (std::uint32_t s = 0; s < count; ++s) {
+            first[s] = body[at++];
+            last[s] = body[at++];
+            if (first[s] > last[s] || last[s] >= GUARD_BIN_COUNT)
+                return fail("cell " + std::to_string(c) + " gives a segment bins out of range");
+        }
         auto& bin_offsets = cache.bin_offsets[c];
         auto& bin_points = cache.bin_points[c];
-        for (int k = 0; k <= GUARD_BIN_COUNT; ++k) {
-            if ((k == 0 && offsets[0] != 0) || (k > 0 && offsets[k] < offsets[k - 1]))
-                return fail("cell " + std::to_string(c) + " has bin offsets out of order");
-            bin_offsets.push_back(static_cast<int>(offsets[k]) * 2);
-        }
-        if (offsets[GUARD_BIN_COUNT] > (body.size() - at) / 4) return fail(short_body);
-        bin_points.reserve(std::size_t{offsets[GUARD_BIN_COUNT]} * 2);
-        for (std::uint32_t i = 0; i < offsets[GUARD_BIN_COUNT]; ++i) {
-            std::uint32_t s = 0;
-            take(s);
-            if (s >= count) return fail("cell " + std::to_string(c) + " bins a segment it does not have");
-            bin_points.push_back(section[2 * s]);
-            bin_points.push_back(section[2 * s + 1]);
+        bin_offsets.push_back(0);
+        for (int k = 0; k < GUARD_BIN_COUNT; ++k) {
+            for (std::uint32_t s = 0; s < count; ++s) {
+                if (first[s] > k || last[s] < k) continue;
+                bin_points.push_back(section[2 * s]);
+                bin_points.push_back(section[2 * s + 1]);
+            }
+            bin_offsets.push_back(static_cast<int>(bin_points.size()));
         }
     }
     if (at != body.size()) return fail("body has " + std::to_string(body.size() - at) + " bytes past the last cell");

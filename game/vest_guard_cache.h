@@ -5,8 +5,8 @@
 //
 // File: a 32-byte little-endian header ("MVGC", format version, resolution, width, cell count, body
 // size, compressed size, CRC-32 of the body) followed by the zlib-compressed body. Per cell the body
-// holds the segment count, the segments' ends as float32 (x0, y0, x1, y1), the 27 bin offsets counted in
-// segments and, for each bin in order, the indices of its segments.
+// holds the segment count, the segments' ends as float32 (x0, y0, x1, y1) and, per segment, the first
+// and the last height bin it reaches (a segment always reaches a run of neighbouring bins).
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -44,8 +44,8 @@ int guard_bin(double y);
 void bin_guard_section(const std::vector<glm::dvec2>& section, std::vector<int>& offsets,
                        std::vector<glm::dvec2>& bin_points);
 
-// The file's bytes, from the resolution, width and sections alone: points are stored as float32 and
-// the bins are made from the stored values, so what the game reads is binned exactly.
+// The file's bytes, from the resolution, width and sections alone: points are stored as float32 on a
+// 1/4096 grid and the bins are made from the stored values, so what the game reads is binned exactly.
 std::vector<std::uint8_t> encode_vest_guard_cache(const VestGuardCache& cache);
 // Reads the bytes back; `source` names the file in the one-line error.
 std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uint8_t>& bytes,
