@@ -267,7 +267,7 @@ void DrawContext::glyph_run(Font& font, int pixel_size, const std::vector<Shaped
     const glm::vec2 shift = snap ? glm::vec2(transform_[2][0], transform_[2][1]) : glm::vec2(0.0f);
     float pen = 0.0f;
     for (const ShapedGlyph& g : glyphs) {
-        const AtlasGlyph& a = font.glyph(g.glyph, pixel_size, outline);
+        const AtlasGlyph& a = font.glyph(g.glyph, pixel_size, outline, g.face);
         if (a.width > 0) {
             glm::vec2 p(baseline.x + pen + g.offset_x + a.bearing_x, baseline.y + g.offset_y - a.bearing_y);
             // Whole screen pixels keep the rasterised glyphs crisp.

@@ -93,15 +93,22 @@ Font::SizeFace& Font::face(int pixel_size) {
 FontMetrics Font::metrics(int pixel_size) { return face(pixel_size).metrics; }
 
 bool Font::has_char(char32_t codepoint) {
-    return FT_Get_Char_Index(face(16).face, static_cast<FT_ULong>(codepoint)) != 0;
+    if (FT_Get_Char_Index(face(16).face, static_cast<FT_ULong>(codepoint)) != 0) return true;
+    for (const auto& f : fallbacks_)
+        if (f->has_char(codepoint)) return true;
+    return false;
 }
 
-std::vector<ShapedGlyph> Font::shape(std::string_view utf8, int pixel_size) {
-    SizeFace& sf = face(pixel_size);
+void Font::add_fallback(std::shared_ptr<Font> fallback) {
+    if (fallback && fallback.get() != this && fallbacks_.size() < 250) fallbacks_.push_back(std::move(fallback));
+}
+
+namespace {
+std::vector<ShapedGlyph> shape_with(hb_font_t* hb, std::string_view utf8) {
     hb_buffer_t* buf = hb_buffer_create();
     hb_buffer_add_utf8(buf, utf8.data(), static_cast<int>(utf8.size()), 0, static_cast<int>(utf8.size()));
     hb_buffer_guess_segment_properties(buf);
-    hb_shape(sf.hb, buf, nullptr, 0);
+    hb_shape(hb, buf, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
@@ -114,6 +121,43 @@ std::vector<ShapedGlyph> Font::shape(std::string_view utf8, int pixel_size) {
         out[i].offset_y = -static_cast<float>(pos[i].y_offset) / 64.0f;
     }
     hb_buffer_destroy(buf);
+    return out;
+}
+}  // namespace
+
+std::vector<ShapedGlyph> Font::shape(std::string_view utf8, int pixel_size) {
+    std::vector<ShapedGlyph> out = shape_with(face(pixel_size).hb, utf8);
+    // Runs of missing glyphs are shaped again with each fallback in turn.
+    for (std::size_t f = 0; f < fallbacks_.size(); ++f) {
+        std::vector<ShapedGlyph> merged;
+        bool replaced = false;
+        for (std::size_t i = 0; i < out.size();) {
+            if (out[i].glyph != 0 || out[i].face != 0) {
+                merged.push_back(out[i++]);
+                continue;
+            }
+            std::size_t j = i;
+            while (j < out.size() && out[j].glyph == 0 && out[j].face == 0) ++j;
+            const std::uint32_t begin = out[i].cluster;
+            const std::uint32_t end = j < out.size() ? out[j].cluster : static_cast<std::uint32_t>(utf8.size());
+            std::vector<ShapedGlyph> sub = shape_with(fallbacks_[f]->face(pixel_size).hb, utf8.substr(begin, end - begin));
+            bool all = true;
+            for (const ShapedGlyph& g : sub) all = all && g.glyph != 0;
+            if (all && end > begin) {
+                for (ShapedGlyph& g : sub) {
+                    g.cluster += begin;
+                    g.face = static_cast<std::uint8_t>(f + 1);
+                    merged.push_back(g);
+                }
+                replaced = true;
+            } else {
+                merged.insert(merged.end(), out.begin() + static_cast<std::ptrdiff_t>(i),
+                              out.begin() + static_cast<std::ptrdiff_t>(j));
+            }
+            i = j;
+        }
+        if (replaced) out = std::move(merged);
+    }
     return out;
 }
 
@@ -164,15 +208,17 @@ bool Font::place(int w, int h, int& x, int& y) {
     }
 }
 
-const AtlasGlyph& Font::glyph(std::uint32_t glyph_index, int pixel_size, int outline) {
+const AtlasGlyph& Font::glyph(std::uint32_t glyph_index, int pixel_size, int outline, std::uint8_t face_index) {
     pixel_size = std::clamp(pixel_size, 1, 512);
     outline = std::clamp(outline, 0, 64);
+    if (face_index > fallbacks_.size()) face_index = 0;
     const std::uint64_t key = static_cast<std::uint64_t>(glyph_index) | (static_cast<std::uint64_t>(pixel_size) << 32) |
-                              (static_cast<std::uint64_t>(outline) << 48);
+                              (static_cast<std::uint64_t>(outline) << 42) |
+                              (static_cast<std::uint64_t>(face_index) << 56);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
     AtlasGlyph out;
-    SizeFace& sf = face(pixel_size);
+    SizeFace& sf = face_index == 0 ? face(pixel_size) : fallbacks_[face_index - 1]->face(pixel_size);
     if (FT_Load_Glyph(sf.face, glyph_index, kLoadFlags) == 0) {
         FT_Glyph g = nullptr;
         if (FT_Get_Glyph(sf.face->glyph, &g) == 0) {

@@ -19,6 +19,7 @@ struct ShapedGlyph {
     float advance = 0.0f;       // px
     float offset_x = 0.0f;      // px, from the pen position
     float offset_y = 0.0f;      // px, y grows downward
+    std::uint8_t face = 0;      // 0: this font; n: its n-th fallback
 };
 
 // Where a rasterised glyph sits in the atlas and how to place it relative to the pen on the baseline.
@@ -48,12 +49,16 @@ public:
     std::vector<ShapedGlyph> shape(std::string_view utf8, int pixel_size);
     // Width of a single line as shaped.
     float measure(std::string_view utf8, int pixel_size);
-    // Whether the face has a glyph for the character (a packaged font must cover Cyrillic).
+    // Whether the face or a fallback has a glyph for the character.
     bool has_char(char32_t codepoint);
 
+    // Characters this face lacks are shaped with the first fallback that has them (the minus sign
+    // U+2212 is not in Noto Sans). Fallback glyphs go into this font's atlas.
+    void add_fallback(std::shared_ptr<Font> fallback);
+
     // The glyph's place in the atlas, rasterising it on first use. `outline` > 0 gives the glyph's
-    // stroked outline of that width in px instead of its fill.
-    const AtlasGlyph& glyph(std::uint32_t glyph_index, int pixel_size, int outline = 0);
+    // stroked outline of that width in px instead of its fill. `face` as in ShapedGlyph.
+    const AtlasGlyph& glyph(std::uint32_t glyph_index, int pixel_size, int outline = 0, std::uint8_t face = 0);
     // The atlas picture (RGBA8, white with coverage in alpha). Its `serial` rises whenever glyphs are
     // added, so the GPU copy follows. Its address never changes for the life of the font.
     const std::shared_ptr<Image>& atlas() const { return atlas_; }
@@ -71,6 +76,7 @@ private:
     std::vector<unsigned char> data_;
     void* library_ = nullptr;  // FT_Library
     std::unordered_map<int, std::unique_ptr<SizeFace>> faces_;
+    std::vector<std::shared_ptr<Font>> fallbacks_;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
     std::shared_ptr<Image> atlas_;
     std::uint64_t atlas_generation_ = 0;

@@ -25,6 +25,32 @@ Theme::Theme() {
     tooltip_panel.content_margin[1] = tooltip_panel.content_margin[3] = 5.0f;
 }
 
+std::shared_ptr<Font> load_interface_font(const std::string& path, const std::string& fallback_path,
+                                          std::string& error) {
+    auto font = Font::load(path, error);
+    if (!font) return nullptr;
+    auto fallback = Font::load(fallback_path, error);
+    if (!fallback) return nullptr;
+    font->add_fallback(fallback);
+    for (char32_t c = U'А'; c <= U'я'; ++c) {
+        if (!font->has_char(c)) {
+            error = path + ": has no Cyrillic letters";
+            return nullptr;
+        }
+    }
+    for (char32_t c : {U'ё', U'Ё', U'×', U'·'}) {
+        if (!font->has_char(c)) {
+            error = path + ": lacks letters or signs the interface shows (ё, ×, ·)";
+            return nullptr;
+        }
+    }
+    if (!font->has_char(U'−')) {
+        error = fallback_path + ": has no minus sign";
+        return nullptr;
+    }
+    return font;
+}
+
 Theme& default_theme() {
     static Theme theme;
     return theme;

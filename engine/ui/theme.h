@@ -2,6 +2,7 @@
 // The interface's defaults: the font, text sizes and colours, and the looks controls use when they are
 // not given their own. The game loads its packaged font at start-up and sets it here.
 #include <memory>
+#include <string>
 
 #include "engine/ui/color.h"
 #include "engine/ui/font.h"
@@ -32,5 +33,11 @@ struct Theme {
 
 // The one theme every control falls back to.
 Theme& default_theme();
+
+// Loads a packaged interface font with a fallback for the signs it lacks (the minus sign): together
+// they must cover the Russian alphabet and the signs the interface shows. Nullptr with one line in
+// `error` naming the file and what is wrong.
+std::shared_ptr<Font> load_interface_font(const std::string& path, const std::string& fallback_path,
+                                          std::string& error);
 
 }  // namespace mervak

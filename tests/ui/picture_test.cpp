@@ -4,6 +4,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/texture_rect.h"
+#include "engine/ui/theme.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace mervak::test {
@@ -139,6 +140,25 @@ TEST_F(Pictures, GlyphAtlasGrowsAndKeepsEarlierGlyphs) {
     EXPECT_EQ(missing, "assets/fonts/none.ttf: cannot be read");
     EXPECT_FALSE(Font::load("assets/fonts/LICENSE-NotoSans.txt", missing));
     EXPECT_NE(missing.find("not a font file"), std::string::npos) << missing;
+}
+
+TEST(Fonts, MissingSignsComeFromTheFallback) {
+    std::string error;
+    auto font = load_interface_font("assets/fonts/NotoSans-Regular.ttf", "assets/fonts/NotoSansMath-Regular.ttf", error);
+    ASSERT_TRUE(font) << error;
+    // The aura readout's minus sign (U+2212) is not in Noto Sans itself.
+    const auto glyphs = font->shape("−15 · ×1.35", 16);
+    ASSERT_EQ(glyphs.size(), 11u);
+    for (const ShapedGlyph& g : glyphs) EXPECT_NE(g.glyph, 0u);
+    EXPECT_EQ(glyphs[0].face, 1) << "minus from the fallback";
+    EXPECT_EQ(glyphs[1].face, 0);
+    EXPECT_GT(font->glyph(glyphs[0].glyph, 16, 0, glyphs[0].face).width, 4);
+    EXPECT_NEAR(font->measure("−", 16), font->measure("+", 16), 1.5f) << "the minus is as wide as the plus";
+
+    EXPECT_FALSE(load_interface_font("assets/fonts/NotoSans-Regular.ttf", "assets/fonts/NotoSans-Bold.ttf", error));
+    EXPECT_EQ(error, "assets/fonts/NotoSans-Bold.ttf: has no minus sign");
+    EXPECT_FALSE(load_interface_font("assets/fonts/NotoSansMath-Regular.ttf", "assets/fonts/NotoSansMath-Regular.ttf", error));
+    EXPECT_EQ(error, "assets/fonts/NotoSansMath-Regular.ttf: has no Cyrillic letters");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
         }
         renderer_ = new CanvasRenderer();
         ASSERT_TRUE(renderer_->init(error)) << error;
-        font_ = Font::load("assets/fonts/NotoSans-Regular.ttf", error);
+        font_ = load_interface_font("assets/fonts/NotoSans-Regular.ttf", "assets/fonts/NotoSansMath-Regular.ttf", error);
         bold_ = Font::load("assets/fonts/NotoSans-Bold.ttf", error);
         ASSERT_TRUE(font_ && bold_) << error;
     }
@@ -304,6 +304,52 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
     expect_near(at(img, 220, 150), {0, 25, 230, 255}, 3, "yellow under it, inverted");
     expect_near(at(img, 280, 150), {255, 255, 255, 255}, 3, "black under it, inverted");
     expect_near(at(img, 100, 150), {255, 230, 25, 255}, 3, "untouched outside it");
+}
+
+TEST_F(CanvasRender, SoftShadowAndOutlinedText) {
+    auto* card = layer->make_child<Panel>();
+    StyleBoxFlat s;
+    s.set_bg({0.95f, 0.95f, 0.95f, 1}).set_corner_radius_all(12);
+    s.shadow_size = 12;
+    s.shadow_offset = {0, 4};
+    s.shadow_color = {0, 0, 0, 0.6f};
+    card->set_style(s);
+    card->set_rect({100, 100, 300, 120});
+    auto* text = card->make_child<Label>("MOGGED · Победа!");
+    text->set_font(bold_);
+    text->set_font_size(34);
+    text->set_outline(3, {0.1f, 0.1f, 0.12f, 1});
+    text->set_rect({0, 30, 300, 60});
+    text->set_horizontal_alignment(HAlign::Center);
+
+    // The aura readout's signs: the minus sign comes from the fallback font.
+    auto* row = layer->make_child<HBoxContainer>();
+    row->set_rect({100, 300, 300, 48});
+    row->set_separation(6);
+    auto* value = row->make_child<Label>("−15");
+    value->set_font_size(30);
+    value->set_font_color(Color::hex("fa423e"));
+    auto* plus = row->make_child<Label>("+0");
+    plus->set_font_size(30);
+    plus->set_font_color(Color::hex("40c977"));
+
+    const Image img = render(0.5f, 0.5f, 0.5f);
+    save_png(img, "/tmp/ui_render_shadow_outline.png");
+    // The minus is a plain bar: a run of red at one height across its width, nothing above or below.
+    const Rect2 minus_box(value->global_position(), {std::ceil(font_->measure("−", 30)), value->size().y});
+    int red_rows = 0;
+    for (int y = static_cast<int>(minus_box.position.y); y < static_cast<int>(minus_box.end().y); ++y)
+        if (count_near(img, Rect2(minus_box.position.x, static_cast<float>(y), minus_box.size.x, 1), {250, 66, 62, 255}, 30) > 8)
+            ++red_rows;
+    EXPECT_GE(red_rows, 1) << "a bar, not a missing-glyph box";
+    EXPECT_LE(red_rows, 4);
+    EXPECT_LT(at(img, 250, 226).r, 110) << "shadow just below the card";
+    EXPECT_GT(at(img, 250, 226).r, 20) << "soft, not solid";
+    expect_near(at(img, 250, 250), {128, 128, 128, 255}, 2, "gone further out");
+    expect_near(at(img, 250, 90), {128, 128, 128, 255}, 6, "offset downwards: little above");
+    const Rect2 r = text->global_rect();
+    EXPECT_GT(count_near(img, r, {26, 26, 31, 255}, 20), 400) << "dark outline round the letters";
+    EXPECT_GT(count_near(img, r, {242, 242, 242, 255}, 12), 400) << "light letters inside it";
 }
 
 }  // namespace
