@@ -51,6 +51,12 @@ std::shared_ptr<Font> load_interface_font(const std::string& path, const std::st
     return font;
 }
 
+std::shared_ptr<Font> load_interface_font(const std::string& path, std::string& error) {
+    const auto slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return load_interface_font(path, folder + "/NotoSansMath-Regular.ttf", error);
+}
+
 Theme& default_theme() {
     static Theme theme;
     return theme;
