@@ -52,6 +52,8 @@ bool App::open(std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The back button becomes a request the game may refuse (a dialog closes instead of quitting).
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // The game is played upright on phones (only phone systems read this).
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     if (options_.headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start SDL: ") + SDL_GetError();
@@ -71,6 +73,8 @@ bool App::open(std::string& error) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     display_name_ = driver ? driver : "unknown";
+    // The offscreen driver has no display to wait for, whatever it answers.
+    vsync_ = SDL_GL_GetSwapInterval() != 0 && display_name_ != "offscreen";
     last_drawable_ = drawable_size();
     return true;
 }
@@ -100,8 +104,6 @@ int App::run() {
     // A run of a set number of frames is a scripted one: every frame is exactly one tick long, so it
     // comes out the same on any machine. Otherwise frames take the time they really took.
     const bool counted = options_.frames > 0;
-    // Without vsync to hold it back, the loop sleeps to 60 frames a second.
-    const bool pace = !counted && (!has_gl() || display_name_ == "offscreen");
     const auto frame_time = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(TICK_SECONDS));
     auto last = Steady::now();
     auto next_frame = last + frame_time;
@@ -112,6 +114,9 @@ int App::run() {
         const double delta = counted ? TICK_SECONDS : std::chrono::duration<double>(now - last).count();
         last = now;
         advance(delta);
+        // Without vsync to hold it back (headless, no vsync, or a minimised window whose swaps
+        // return at once) the loop sleeps to 60 frames a second instead of spinning.
+        const bool pace = !counted && (!vsync_ || window_state_.minimized);
         if (pace && !quit_requested_) {
             const auto after = Steady::now();
             if (next_frame > after) std::this_thread::sleep_until(next_frame);

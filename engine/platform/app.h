@@ -229,6 +229,7 @@ private:
     bool close_notified_ = false;
     int exit_code_ = 0;
     bool quit_on_back_ = true;
+    bool vsync_ = false;  // the buffer swap waits for the display
     std::vector<std::string> printed_;
     std::vector<std::string> opened_urls_;
     // Finger ids from SDL to the small touch indices the game sees (lowest free index first).
