@@ -7,7 +7,7 @@ set -euo pipefail
 build_pkgs=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev
-  libtinygltf-dev libglm-dev nlohmann-json3-dev libstb-dev
+  libtinygltf-dev libglm-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev
   libfreetype-dev libharfbuzz-dev
   libogg-dev libtheora-dev libvorbis-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
