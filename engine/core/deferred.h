@@ -13,12 +13,16 @@ public:
 
     // Runs everything scheduled so far, in order. Calls scheduled while flushing run in the same
     // flush, after the ones before them, so a chain of deferrals settles within one frame end.
+    // A call may flush again from inside (a scripted run stepping a frame by hand): each call still
+    // runs exactly once.
     void flush() {
-        for (std::size_t i = 0; i < queue_.size(); ++i) {
-            auto fn = std::move(queue_[i]);
-            fn();
+        while (!queue_.empty()) {
+            std::vector<std::function<void()>> batch;
+            batch.swap(queue_);
+            for (auto& fn : batch) {
+                if (fn) fn();
+            }
         }
-        queue_.clear();
     }
 
 private:

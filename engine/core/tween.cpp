@@ -109,7 +109,13 @@ bool Tween::can_run() {
 }
 
 void Tween::advance(double dt) {
-    if (!running_) return;
+    // A frame stepped by hand from inside one of our callbacks leaves us alone until we are done.
+    if (!running_ || advancing_) return;
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(advancing_);
     total_elapsed_ += dt;
     double remaining = dt;
     while (current_ < steps_.size()) {
@@ -152,12 +158,15 @@ std::shared_ptr<Tween> TweenManager::create(Node* bound) {
 
 void TweenManager::advance(double delta) {
     if (delta < 0.0) delta = 0.0;
+    // A callback may step a whole frame by hand (a scripted run), advancing us again from inside:
+    // the list only shrinks once the outermost advance is done.
+    ++depth_;
     const std::size_t count = tweens_.size();  // ones made during this advance wait a frame
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<Tween> t = tweens_[i];  // keeps it alive while its callbacks run
         if (t->running_ && t->can_run()) t->advance(delta);
     }
-    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->running_; });
+    if (--depth_ == 0) std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->running_; });
 }
 
 void TweenManager::kill_all() {

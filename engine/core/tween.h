@@ -262,6 +262,7 @@ private:
     bool parallel_next_ = false;
     bool parallel_all_ = false;
     bool running_ = true;
+    bool advancing_ = false;
 };
 
 // Owns every running animation; the App advances it once per frame, paused or not, and each
@@ -288,6 +289,7 @@ private:
 
     const SceneTree* tree_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    int depth_ = 0;  // advances under way (one from inside another's callback makes two)
 };
 
 }  // namespace mervak

@@ -25,6 +25,19 @@ TEST(Deferred, RunsInSchedulingOrderAndSettlesChainsInOneFlush) {
     EXPECT_EQ(order.size(), 4u);  // each runs once
 }
 
+TEST(Deferred, FlushingAgainFromInsideRunsEveryCallOnce) {
+    DeferredQueue q;
+    std::vector<int> order;
+    q.call_deferred([&] {
+        order.push_back(1);
+        q.call_deferred([&] { order.push_back(3); });
+        q.flush();  // runs 3 now; 2 is already on its way in the outer flush
+    });
+    q.call_deferred([&] { order.push_back(2); });
+    q.flush();
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
+}
+
 TEST(Clock, FakeClockMovesOnlyWhenAdvancedAndNeverBackwards) {
     Clock fake(true);
     EXPECT_EQ(fake.ticks_msec(), 0);

@@ -309,6 +309,30 @@ TEST(Tween, CallbacksMayKillCreateAndExtendSafely) {
     EXPECT_DOUBLE_EQ(p.x, 4.0);
 }
 
+// A scripted run may step whole frames by hand from inside a callback.
+TEST(Tween, AdvancingAgainFromInsideACallbackIsSafe) {
+    TweenManager tweens;
+    Props p;
+    int nested = 0;
+    auto other = tweens.create();
+    other->tween_property(&p.y, 1.0, 1.0);
+    auto scripted = tweens.create();
+    scripted->tween_callback([&] {
+        for (int i = 0; i < 3; ++i) {
+            ++nested;
+            tweens.advance(0.25);  // the others move; this animation waits until its callback returns
+        }
+    });
+    scripted->tween_property(&p.x, 1.0, 1.0);
+    tweens.advance(0.25);
+    EXPECT_EQ(nested, 3);
+    EXPECT_DOUBLE_EQ(p.y, 1.0);   // 0.25 + 3 × 0.25
+    EXPECT_DOUBLE_EQ(p.x, 0.25);  // its own step carried on with the outer frame's time only
+    EXPECT_FALSE(other->is_running());
+    tweens.advance(0.75);
+    EXPECT_DOUBLE_EQ(p.x, 1.0);
+}
+
 // Which animations move while the scene is paused.
 TEST(Tween, PauseModes) {
     SceneTree tree;
