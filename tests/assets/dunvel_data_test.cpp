@@ -189,7 +189,7 @@ TEST_F(DunvelData, ModelFitsTheGamesFixedFacts) {
     ASSERT_TRUE(model) << error;
     int garment = 0, strands = 0;
     Aabb hair, eyes, all;
-    bool neck_fits = true, clear_of_fall_plane = true;
+    std::string neck_fits = "", clear_of_fall_plane = "";
     std::function<void(int, glm::dmat4)> visit = [&](int index, glm::dmat4 parent) {
         const ModelNode& n = model->nodes[static_cast<std::size_t>(index)];
         const glm::dmat4 m = parent * glm::translate(glm::dmat4(1.0), n.translation) * glm::mat4_cast(n.rotation) *
@@ -210,8 +210,8 @@ TEST_F(DunvelData, ModelFitsTheGamesFixedFacts) {
                     if (n.name == "Dunvel_Eyes") eyes.expand(p);
                     // The spiked collar's band (inner semi-axes 0.213 x 0.186, heights 2.732 .. 2.832).
                     if (p.y >= 2.732 && p.y <= 2.832 && std::pow(p.x / 0.213, 2) + std::pow(p.z / 0.186, 2) >= 1.0)
-                        neck_fits = false;
-                    if (p.y > 1.9 && p.z <= FALL_Z + 0.05) clear_of_fall_plane = false;
+                        neck_fits = n.name;
+                    if (p.y > 1.9 && p.z <= FALL_Z + 0.05) clear_of_fall_plane = n.name;
                 }
             }
         }
@@ -225,8 +225,8 @@ TEST_F(DunvelData, ModelFitsTheGamesFixedFacts) {
     ASSERT_FALSE(eyes.empty());
     EXPECT_NEAR(eyes.center().y, 3.27, 0.02);
     EXPECT_GT(eyes.min.z, 0.15) << "the eyes are on the face side, +z";
-    EXPECT_TRUE(neck_fits) << "something crosses the spiked collar's ring";
-    EXPECT_TRUE(clear_of_fall_plane) << "at rest he must stay in front of the fall plane";
+    EXPECT_EQ(neck_fits, "") << "crosses the spiked collar's ring";
+    EXPECT_EQ(clear_of_fall_plane, "") << "at rest he must stay in front of the fall plane";
     EXPECT_LT(all.max.x - all.min.x, 1.67) << "he fits the width of the view";
 }
 

@@ -259,10 +259,10 @@ def build():
     shirt = material("Shirt", (0.86, 0.87, 0.89), 0.72)
     shirt_in = material("Shirt_Lining", (0.66, 0.68, 0.73), 0.8)
     collar_in = material("Collar_Lining", (0.50, 0.52, 0.58), 0.85)
-    vest_mat = material("Vest_Knit_Navy", (1.0, 1.0, 1.0), 0.9, image=knit_image((0.07, 0.10, 0.24)))
+    vest_mat = material("Vest_Knit_Navy", (1.0, 1.0, 1.0), 0.9, image=knit_image((0.040, 0.058, 0.150)))
     vest_in = material("Vest_Lining", (0.030, 0.040, 0.095), 0.95)
-    rib = material("Vest_Rib", (0.055, 0.080, 0.20), 0.9)
-    hair = material("Hair_Dark_Brown", (0.075, 0.042, 0.025), 0.48)
+    rib = material("Vest_Rib", (0.032, 0.045, 0.118), 0.9)
+    hair = material("Hair_Dark_Brown", (0.052, 0.029, 0.017), 0.45)
     eye_white = material("Eye_White", (0.88, 0.88, 0.85), 0.3)
     iris = material("Eye_Iris", (0.16, 0.10, 0.06), 0.25)
 
@@ -286,8 +286,8 @@ def build():
     torso_rows = 16
     mids, regions = [], None
     for j, phi in enumerate(phis):
-        neck_y = 2.54 + 0.09 * back(phi)
-        fold_y = 2.645 + 0.09 * back(phi)
+        neck_y = 2.545 + 0.06 * back(phi)
+        fold_y = 2.655 + 0.075 * back(phi)
         prof = S.clip_profile(profiles[0.014][j], S.HEM_Y, neck_y)
         torso, _ = S.resample(prof, torso_rows, 1.7)
         r0 = torso[-1, 0]
@@ -295,7 +295,7 @@ def build():
         centre = np.array([r0 + 0.018, fold_y - 0.012])
         fold = np.array([centre + 0.012 * np.array([math.cos(a), math.sin(a)])
                          for a in np.radians([150.0, 120.0, 90.0, 60.0, 30.0, 0.0])])
-        fall_edge = np.array([r0 + 0.048, fold_y - 0.085 + 0.01 * (1 - back(phi))])
+        fall_edge = np.array([r0 + 0.05, fold_y - 0.095 + 0.012 * (1 - back(phi))])
         start = fold[-1]
         fall = np.array([start + (fall_edge - start) * (k / 5.0) + np.array([0.006 * math.sin(math.pi * k / 5.0), 0.0])
                          for k in range(1, 6)])
@@ -346,8 +346,8 @@ def build():
     # Shirt sleeves and the upper arms inside them.
     arms, sleeves = [], []
     for sx in (1.0, -1.0):
-        a = np.array([0.455 * sx, 2.36, -0.005])
-        b = np.array([0.545 * sx, 1.50, 0.02])
+        a = np.array([0.445 * sx, 2.35, -0.005])
+        b = np.array([0.575 * sx, 1.50, 0.03])
         spine = np.array([a + (b - a) * t for t in np.linspace(-0.05, 1.0, 20)])
         radii = np.linspace(0.098, 0.084, 20)
         v, f = tube(spine, radii, 22, cap_start=True, cap_end=True, ellipse=(1.0, 0.92))
@@ -356,9 +356,9 @@ def build():
         axis_dir = (b - a) / np.linalg.norm(b - a)
         top = a + (b - a) * -0.06
         cap_angles = np.radians([75.0, 60.0, 45.0, 30.0, 15.0])
-        sp = np.array([top - axis_dir * 0.138 * 0.55 * math.sin(c) for c in cap_angles] +
+        sp = np.array([top - axis_dir * 0.138 * 0.8 * math.sin(c) for c in cap_angles] +
                       [a + (b - a) * t for t in np.linspace(-0.06, 0.40, 10)])
-        sr = np.concatenate([0.138 * np.cos(cap_angles), np.linspace(0.138, 0.126, 10)])
+        sr = np.concatenate([0.138 * np.cos(cap_angles), np.linspace(0.138, 0.132, 10)])
         v2, f2 = tube(sp, sr, 26, cap_start=True, ellipse=(1.0, 0.92))
         v3, f3 = tube(sp[5:], sr[5:] - 0.008, 26, ellipse=(1.0, 0.92))
         f3 = [x[::-1] for x in f3]
@@ -439,6 +439,10 @@ def build_head(skin, skin_ear, hair, eye_white, iris):
         p[:, 0] *= 1.0 - 0.16 * down ** 1.5
         p[:, 2] *= 1.0 + 0.06 * np.clip(-d[:, 2], 0, 1) * (1 - down) - 0.08 * down * (1 - front)
         p[:, 1] *= 1.0 + 0.05 * down * front
+        # The back of the skull reaches down toward the nape.
+        occ = np.clip(-d[:, 2], 0.0, 1.0) * np.clip(-d[:, 1] + 0.3, 0.0, 1.0)
+        p[:, 1] -= 0.085 * occ ** 1.5
+        p[:, 2] -= 0.02 * occ
         # Cheeks and a small nose.
         nose = np.exp(-((d[:, 0] / 0.09) ** 2 + ((d[:, 1] + 0.22) / 0.12) ** 2)) * front ** 4
         p += d * (0.035 * nose)[:, None]
@@ -494,8 +498,11 @@ def build_head(skin, skin_ear, hair, eye_white, iris):
     # Hair: a cropped cap whose edge tucks into the skin along the hairline, and a few chunky strands.
     def hairline(lam):
         lam = (lam + math.pi) % (2 * math.pi) - math.pi          # 0 at his back
-        th = math.radians(62.0) + math.radians(72.0) * (0.5 * (1.0 + np.cos(lam))) ** 1.3
+        rear = (0.5 * (1.0 + np.cos(lam))) ** 1.3
+        th = math.radians(62.0) + math.radians(92.0) * rear
         th -= math.radians(14.0) * np.exp(-(((np.abs(lam) - math.pi / 2) / 0.40) ** 2))
+        # A cropped nape ends in short soft points rather than a straight line.
+        th += math.radians(5.0) * rear * np.cos(lam * 9.0) ** 2
         return th
 
     lon, lat = 48, 16
@@ -508,8 +515,10 @@ def build_head(skin, skin_ear, hair, eye_white, iris):
             th = th_max * t
             d = np.array([[math.sin(th) * math.sin(lam[j]), math.cos(th), -math.sin(th) * math.cos(lam[j])]])
             base = head_surface(d, None, None)[0] - centre
-            thick = 0.036 * (1.0 - S.smoothstep(0.78, 1.0, t)) - 0.006 * S.smoothstep(0.9, 1.0, t)
-            cap.append(centre + base + d[0] * float(thick))
+            thick = 0.034 * (1.0 - S.smoothstep(0.80, 1.0, t) ** 0.8) - 0.005 * S.smoothstep(0.92, 1.0, t)
+            # Soft clumps: a low ripple across the comb direction.
+            clump = 0.006 * math.sin(lam[j] * 11.0 + t * 5.0) * math.sin(t * math.pi) ** 2
+            cap.append(centre + base + d[0] * float(thick + clump))
     top_d = np.array([[0.0, 1.0, 0.0]])
     cap.append(head_surface(top_d, None, None)[0] + np.array([0.0, 0.036, 0.0]))
     cap = np.array(cap)
@@ -526,24 +535,24 @@ def build_head(skin, skin_ear, hair, eye_white, iris):
     # following the curve of the head and ending in a soft point.
     rng = np.random.default_rng(7)
     tufts = []
-    spots = [(0, 14), (30, 24), (-30, 24), (0, 34), (62, 40), (-62, 40), (28, 52), (-28, 52), (0, 60),
-             (95, 58), (-95, 58), (55, 70), (-55, 70), (18, 82), (-18, 82), (125, 72), (-125, 72)]
+    spots = [(0, 10), (40, 18), (-40, 18), (110, 16), (-110, 16), (175, 14), (20, 36), (-25, 38), (70, 44),
+             (-70, 44), (135, 40), (-135, 40)]
     for lam0, th0 in spots:
         la, th = math.radians(lam0), math.radians(th0)     # lam0 = 0: the middle of his back
         pts, rads = [], []
-        length = math.radians(26.0 + 8.0 * rng.random())
+        length = math.radians(30.0 + 10.0 * rng.random())
         sway = math.radians(rng.uniform(-6.0, 6.0))
         for s in np.linspace(0.0, 1.0, 8):
             t_th = th + length * s
             t_la = la + sway * s + (0.25 * s * math.copysign(1.0, lam0) if abs(lam0) > 80 else 0.0)
             d = np.array([[math.sin(t_th) * math.sin(t_la), math.cos(t_th), -math.sin(t_th) * math.cos(t_la)]])
             surf = head_surface(d, None, None)[0]
-            lift = 0.034 + 0.022 * math.sin(math.pi * min(s * 1.3, 1.0)) - 0.02 * s * s
+            lift = 0.030 + 0.016 * math.sin(math.pi * min(s * 1.3, 1.0)) - 0.024 * s * s
             pts.append(surf + d[0] * lift)
-            rads.append(0.052 * (1.0 - s) ** 0.9 + 0.004)
+            rads.append(0.06 * (1.0 - s) ** 0.8 + 0.004)
         centre_dir = np.array([math.sin(th) * math.sin(la), math.cos(th), -math.sin(th) * math.cos(la)])
         tufts.append(tube(np.array(pts), np.array(rads), 9, cap_start=True, cap_end=True,
-                          ellipse=(1.0, 0.34), twist_ref=tuple(centre_dir)))
+                          ellipse=(1.0, 0.26), twist_ref=tuple(centre_dir)))
     tv, tf = [], []
     for v, f in tufts:
         base = sum(len(x) for x in tv)

@@ -43,7 +43,7 @@ def smin(a, b, k):
     return b * (1.0 - h) + a * h - k * h * (1.0 - h)
 
 
-NECK_SCALE = (1.08, 1.0, 1.0)   # the neck is a little wider than deep: about 0.167 x 0.155
+NECK_SCALE = (1.16, 1.0, 1.0)   # the neck is wider than deep: about 0.18 x 0.155
 
 
 def body_sdf(p):
