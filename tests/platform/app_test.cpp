@@ -62,6 +62,25 @@ TEST(App, WaitingFromADeferredCallMeansTheFollowingFrame) {
     EXPECT_EQ(r.log, (Log{"frame", "frame", "drawn 2", "frame", "drawn 3", "frame"}));
 }
 
+// Scripted runs start at the end of a frame and may step further frames by hand from there.
+TEST(App, ADeferredCallMayStepFramesByHand) {
+    auto app = App::create_for_tests();
+    Recorder r;
+    app->set_delegate(&r);
+    double fade = 0.0;
+    app->tree().create_tween()->tween_property(&fade, 1.0, 0.5);
+    app->tree().call_deferred([&] {
+        app->call_after_next_frame([&] { r.log.push_back("waited"); });
+        app->tree().call_deferred([&] { r.log.push_back("inner deferred"); });
+        for (int i = 0; i < 3; ++i) app->step_frame(0.1);
+        r.log.push_back("script done");
+    });
+    app->step_frame(0.1);
+    EXPECT_EQ(r.log, (Log{"frame", "frame", "waited", "inner deferred", "frame", "frame", "script done"}));
+    EXPECT_EQ(app->frames_drawn(), 4);
+    EXPECT_DOUBLE_EQ(fade, 0.8);
+}
+
 TEST(App, StallsCatchUpAtMostEightTicks) {
     auto app = App::create_for_tests();
     Recorder r;
