@@ -1,7 +1,9 @@
 // The one orthographic camera, fitted to the viewport at 300 pixels per world unit whatever the
 // screen, and the 3D render quality (lower on the phone layout).
+#include "engine/render/canvas/canvas_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
+#include "engine/ui/gui.h"
 #include "game/main.h"
 
 #include <algorithm>
@@ -37,8 +39,11 @@ void GameController::_layout_viewport() {
     // The bottom edge stays put; a taller screen only adds room above.
     const glm::dvec3 up = camera->global_basis()[1];
     camera->set_position(CAMERA_BASE + up * ((visible_height - 3.5) * 0.5 - 0.12));
-    // The HUD, the result screen, the idle hint and the phone background take their places in the
-    // safe rectangle here as they join the game.
+    // The interface layers anchor to the viewport; the result column sits in the safe rectangle.
+    set_ui_viewport_size(app.tree(), glm::vec2(area));
+    _layout_result_screen();
+    // The HUD, the idle hint and the phone background take their places in the safe rectangle here
+    // as they join the game.
 }
 
 glm::dvec4 GameController::_safe_viewport_rect() const {
@@ -60,7 +65,10 @@ glm::dvec4 GameController::_safe_viewport_rect() const {
 
 void GameController::on_draw(int drawable_w, int drawable_h) {
     if (!renderer) return;
-    renderer->render_frame({this, camera, &environment}, drawable_w, drawable_h);
+    // The interface layers are drawn around the 3D view: the background behind it, the rest in front.
+    renderer->render_frame({this, camera, &environment}, drawable_w, drawable_h, [&](int low, int high) {
+        if (canvas) canvas->draw_layers(app.tree(), low, high, drawable_w, drawable_h);
+    });
 }
 
 glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }

@@ -87,6 +87,7 @@ void GameController::_on_item_caught(Litter& item, const CatchHit& hit) {
         _start_grenade_fuse();
     } else {
         score += 1;
+        aura_miss_streak_loss = 0;  // a real catch ends the miss streak
     }
     _queue_progress_save();
     _update_aura_ui();

@@ -1,23 +1,31 @@
 // Where the parts of the game that are not built yet join the controller. Each operation below is
-// called from its place in the loop, the catch, the miss or the input routing, and does nothing until
-// its own file (aura, grenade, mogg, progress saving, idle hint, board link) takes it over; delete
-// the entry here when that happens.
+// called from its place in the loop, the catch, the miss, the input routing or the round's start, end
+// and pause, and does nothing until its own file (mogg, idle hint, board link, HUD, menu, statistics)
+// takes it over; delete the entry here when that happens.
 #include "game/main.h"
 
 namespace mervak {
 
-void GameController::_step_aura_loss(double) {}       // the delayed aura loss
-void GameController::_register_aura_miss(int) {}      // the miss penalty
-void GameController::_update_aura_ui() {}             // the aura readout and the mogg button
-void GameController::_step_fuse(double) {}            // the grenade fuse
-void GameController::_start_grenade_fuse() {}         // a caught grenade
 void GameController::_step_mogg(double) {}            // the finisher's slow-down and shake
 void GameController::_pause_mogg_sound(bool) {}       // the finisher's sound follows the application
-void GameController::_queue_progress_save() {}        // the catch counters reach the progress file
-void GameController::_poll_progress_save() {}         // the background save's end
-void GameController::_retry_pending_save() {}         // a failed save retried before the app sleeps
 void GameController::_record_activity() {}            // the idle hint's clock
 void GameController::_step_idle_hint(double) {}       // the idle hint
 bool GameController::_handle_board_tap(glm::dvec2) { return false; }  // the hidden board link
+
+void GameController::_reset_mogg() {}                 // the finisher back to idle, eye bar and sound off
+void GameController::_show_menu() {}                  // the main menu, ending whatever was going on
+void GameController::_hide_menu_screen() {}           // the menu screen hidden for a round
+void GameController::_close_menu_dialogs_at_once() {} // level and statistics dialogs closed, no animation
+void GameController::_stop_statistics_previews() {}   // the litter previews stop rendering
+void GameController::_set_menu_total(std::int64_t) {} // the menu's bank label
+void GameController::_reset_board_taps() {}           // the board link's tap series
+void GameController::_set_hud_visible(bool) {}        // the HUD panel
+void GameController::_expand_hud_folds_at_once() {}   // the HUD's folds open, fold button unfolded
+void GameController::_update_score_line() {}          // the HUD's catch line
+void GameController::_set_pause_look(bool) {}         // the pause button's paused or running look
+void GameController::_set_finish_enabled(bool) {}     // the finish button
+void GameController::_show_aura_readout(std::int64_t, std::int64_t) {}  // the aura readout's value and loss tag
+void GameController::_reset_aura_readout() {}         // the aura readout back to its round-start look
+void GameController::_set_mogg_available(bool) {}     // the mogg button
 
 }  // namespace mervak

@@ -2,6 +2,7 @@
 // the menu, on the result screen, during the finisher and while the game is paused.
 #include "engine/media/media_hub.h"
 #include "engine/scene/camera3d.h"
+#include "engine/ui/gui.h"
 #include "game/main.h"
 
 namespace mervak {
@@ -29,6 +30,7 @@ void GameController::on_fixed_tick(double delta) {
 void GameController::on_frame(double delta) {
     // Sound end notices and the players' pause holds follow every frame, paused or not.
     MediaHub::poll();
+    ui_process(app.tree(), delta);  // the tooltip's hover delay
     if (!can_process()) return;
     _poll_progress_save();
     _step_idle_hint(delta);
@@ -42,9 +44,9 @@ void GameController::on_input(InputEvent& event) {
                            event.kind == InputKind::TouchDrag;
         if (press) _record_activity();
     }
-    // The interface sees every event here once it joins the game (the HUD keeps working while
-    // paused); what no control consumed goes on to the pointer routing.
-    const bool consumed = false;
+    // The interface sees every event (the HUD keeps working while paused); what no control consumed
+    // goes on to the pointer routing.
+    const bool consumed = route_input(app.tree(), event);
     if (running && !consumed) _route_pointer(event);
 }
 

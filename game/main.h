@@ -2,7 +2,8 @@
 // The game controller: the root of the only scene. It owns every piece of game state as plain fields,
 // grouped below by subsystem; the operations live in one file per group (startup.cpp, loop_input.cpp,
 // camera_layout.cpp, collar_rig.cpp, collar_drag.cpp, catch_opening.cpp, vest_guard.cpp,
-// litter_pool.cpp, falling.cpp, spawn.cpp).
+// litter_pool.cpp, falling.cpp, spawn.cpp, aura.cpp, round.cpp, result_screen.cpp, grenade.cpp,
+// progress_saves.cpp, button_styles.cpp).
 #include "engine/core/input_event.h"
 #include "engine/platform/app.h"
 #include "engine/render/render_quality.h"
@@ -13,6 +14,7 @@
 #include "game/litter.h"
 #include "game/rng.h"
 #include "game/vest_guard_cache.h"
+#include "progress/save_policy.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -30,11 +32,23 @@
 
 namespace mervak {
 
+class Button;
 class Camera3D;
+class CanvasRenderer;
+class CanvasLayer;
+class CenterContainer;
+class Control;
 class DirectionalLight3D;
+class Font;
+class Label;
 class MeshInstance3D;
+class Panel;
+class PanelContainer;
 class Renderer;
 class SoundPlayer;
+class TextureRect;
+class Tween;
+class VideoPlayer;
 struct Model;
 
 inline constexpr double INF = std::numeric_limits<double>::infinity();
@@ -79,6 +93,7 @@ public:
     Environment environment;
     RenderQuality render_quality;
     std::unique_ptr<Renderer> renderer;  // only with a display
+    std::unique_ptr<CanvasRenderer> canvas;  // draws the interface layers, only with a display
 
     void _create_camera();
     void _configure_render_quality();
@@ -197,20 +212,121 @@ public:
     // Speed ramp, item step and wave budget of one running tick.
     void _advance_stream(double delta);
 
-    // ---- where the parts not built yet join (later_parts.cpp) -----------------------------------
-    void _step_aura_loss(double delta);
-    void _register_aura_miss(int kind);
+    // ---- the interface's fonts (startup.cpp) ---------------------------------------------------
+    std::shared_ptr<Font> bold_font;  // titles and big numbers; the theme holds the regular face
+
+    // ---- score and aura (aura.cpp) -------------------------------------------------------------
+    std::int64_t round_points = 0;           // the award: the aura frozen when the round is credited
+    bool round_credited = false;             // the award has reached the bank this round
+    std::int64_t aura_lost = 0;              // miss penalties already taken
+    std::int64_t aura_pending_loss = 0;      // miss penalties announced, not yet taken
+    std::int64_t aura_miss_streak_loss = 0;  // penalties since the last non-grenade catch
+    double aura_loss_elapsed = 0.0;          // tick time since the last penalised miss
+    static constexpr double AURA_LOSS_DELAY = 0.5;
+    static constexpr std::int64_t MOGG_AURA_REQUIRED = 200;  // the aura the finisher asks for
+
+    // What the aura readout and the mogg button are told.
+    struct AuraDisplay {
+        std::int64_t value = 0;  // the number shown
+        std::int64_t loss = 0;   // the loss tag (0: none)
+        bool mogg_available = false;
+        bool operator==(const AuraDisplay&) const = default;
+    };
+    std::int64_t _current_aura() const;
+    AuraDisplay _aura_display() const;
     void _update_aura_ui();
-    void _step_fuse(double delta);
+    void _register_aura_miss(int kind);
+    void _step_aura_loss(double delta);
+    void _commit_aura_loss();
+    void _credit_round();
+
+    // ---- round lifecycle and the result screen (round.cpp, result_screen.cpp) ------------------
+    CanvasLayer* round_screens_layer = nullptr;  // layer 20: the explosion, and the result in front of it
+    Panel* game_over_screen = nullptr;           // the result screen's black backdrop
+    CenterContainer* result_center = nullptr;    // inset to the safe area by the layout
+    Label* result_title = nullptr;
+    Label* earned_label = nullptr;
+    std::shared_ptr<Tween> earned_tween;         // the running award count-up
+    Label* save_status = nullptr;                // the save-failure line
+    Button* restart_button = nullptr;
+    Button* result_menu_button = nullptr;
+
+    void _start_game();
+    void _restart_game();
+    void _finish_game();
+    void _end_round(bool won);
+    void _set_game_paused(bool value);
+    void _set_result_mode(bool won);
+    void _animate_earned_points();
+    void _display_earned(double value);
+    void _stop_earned_count();
+    void _create_game_over_screen();
+    // The result column centred in the safe rectangle; the restart button as wide as fits.
+    void _layout_result_screen();
+    // The primary (white) or secondary (dark) button look.
+    static void _style_button(Button& button, bool primary);
+
+    // ---- grenade (grenade.cpp) ------------------------------------------------------------------
+    double fuse_remaining = -1.0;  // seconds left; negative: no fuse
+    CanvasLayer* danger_layer = nullptr;  // layer 10
+    PanelContainer* danger_panel = nullptr;
+    Label* danger_countdown = nullptr;
+    std::shared_ptr<Tween> danger_tween;  // the warning's pop-in
+    Panel* explosion_screen = nullptr;
+    TextureRect* explosion_picture = nullptr;  // shows the player's picture, cover-fitted
+    std::unique_ptr<VideoPlayer> explosion_player;
+    static constexpr const char* EXPLOSION_VIDEO = "assets/video/explosion.ogv";
+    static constexpr glm::dvec2 EXPLOSION_FRAME{432.0, 756.0};
+
     void _start_grenade_fuse();
-    void _step_mogg(double delta);
-    void _pause_mogg_sound(bool paused);
+    void _step_fuse(double delta);
+    void _detonate();
+    void _create_grenade_warning();
+    void _hide_grenade_warning();
+    void _fit_explosion_video();
+    void _on_explosion_finished();
+    bool _open_explosion_video(const std::string& path, std::string& error);
+
+    // ---- lifetime progress (progress_saves.cpp) -------------------------------------------------
+    std::int64_t total_points = 0;  // the lifetime aura bank
+    // The one writer of the progress file and the save policy around it; `catch_totals` above are
+    // the lifetime counters it saves.
+    SavePolicy saves;
+    bool save_pending() const { return saves.save_pending(); }
+
+    void _load_progress();
+    void _save_progress();
+    void _save_progress_if_pending();
     void _queue_progress_save();
     void _poll_progress_save();
     void _retry_pending_save();
+    void _show_save_status();
+    // Shutdown: anything still waiting is written before the controller goes.
+    void _shutdown_progress();
+
+    // ---- where the parts not built yet join (later_parts.cpp) -----------------------------------
+    void _step_mogg(double delta);
+    void _pause_mogg_sound(bool paused);
     void _record_activity();
     void _step_idle_hint(double delta);
     bool _handle_board_tap(glm::dvec2 position);
+    // What the round's start, end and pause ask of the finisher, the HUD, its widgets, the menu, the
+    // statistics and the board link.
+    void _reset_mogg();
+    void _show_menu();
+    void _hide_menu_screen();
+    void _close_menu_dialogs_at_once();
+    void _stop_statistics_previews();
+    void _set_menu_total(std::int64_t total);
+    void _reset_board_taps();
+    void _set_hud_visible(bool visible);
+    void _expand_hud_folds_at_once();
+    void _update_score_line();
+    void _set_pause_look(bool paused);
+    void _set_finish_enabled(bool enabled);
+    void _show_aura_readout(std::int64_t value, std::int64_t loss);
+    void _reset_aura_readout();
+    void _set_mogg_available(bool available);
 
 private:
     bool _fail(std::string message);

@@ -1,6 +1,8 @@
 // Start-up: the scene is assembled once, in a fixed order, before the first frame is drawn.
 #include "engine/media/sound_player.h"
+#include "engine/media/video_player.h"
 #include "engine/platform/data_paths.h"
+#include "engine/render/canvas/canvas_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/animation_player.h"
 #include "engine/scene/camera3d.h"
@@ -8,6 +10,7 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
+#include "engine/ui/theme.h"
 #include "game/main.h"
 
 #include <string_view>
@@ -34,11 +37,16 @@ bool begins_with(std::string_view text, std::string_view prefix) { return text.s
 
 }  // namespace
 
-GameController::GameController(App& owner) : Node3D("Main"), app(owner) {
+GameController::GameController(App& owner)
+    : Node3D("Main"), app(owner),
+      // With no per-user folder there is nowhere to keep the progress: the save fails, and says so,
+      // rather than writing into whatever folder the game was started from.
+      saves([&owner] { return owner.ticks_msec(); },
+            [](const SaveSnapshot& snapshot) { return !snapshot.path.empty() && write_snapshot(snapshot); }) {
     for (std::string_view key : ITEM_STAT_KEYS) catch_totals[std::string(key)] = 0;
 }
 
-GameController::~GameController() = default;
+GameController::~GameController() { _shutdown_progress(); }
 
 bool GameController::_android_layout() const {
     return app.is_android() || app.has_user_arg("--test-android-layout");
@@ -68,7 +76,9 @@ bool GameController::start_up() {
             save_path = app.user_data_path("test_progress_" + std::to_string(app.process_id()) + ".json");
         }
     }
-    // (The lifetime progress is loaded here once the progress store joins the game.)
+    saves.save_path = save_path;
+    saves.android_layout = _android_layout();
+    _load_progress();
 
     rng.randomize();
 
@@ -100,6 +110,8 @@ bool GameController::start_up() {
     if (app.has_gl()) {
         renderer = std::make_unique<Renderer>();
         if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
+        canvas = std::make_unique<CanvasRenderer>();
+        if (!canvas->init(error)) return _fail(error);
     }
     _configure_render_quality();
 
@@ -129,11 +141,24 @@ bool GameController::start_up() {
         light->look_at_from_position(spec.position, {0.0, 1.5, 0.0});
     }
 
+    // The interface's two faces of the packaged font (signs they lack come from the maths face); every
+    // label and button falls back to the theme's.
+    const std::string signs = data_path("assets/fonts/NotoSansMath-Regular.ttf");
+    default_theme().font = load_interface_font(data_path("assets/fonts/NotoSans-Regular.ttf"), signs, error);
+    if (!default_theme().font) return _fail(error);
+    bold_font = load_interface_font(data_path("assets/fonts/NotoSans-Bold.ttf"), signs, error);
+    if (!bold_font) return _fail(error);
+
     // The catch sound overlaps itself on up to eight voices.
     catch_audio = make_child<SoundPlayer>("Catch_Audio");
     if (!catch_audio->load(data_path(CATCH_SOUND), error)) return _fail(error);
     catch_audio->set_max_polyphony(8);
     catch_audio->set_volume_db(-5.0);
+
+    // The grenade warning, then the explosion and result screens in front of it.
+    _create_grenade_warning();
+    _create_game_over_screen();
+    if (!_open_explosion_video(data_path(EXPLOSION_VIDEO), error)) return _fail(error);
 
     // The litter models, loaded once with the controller; the phone layout has a lighter pouch.
     for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind) {

@@ -1,0 +1,47 @@
+// The lifetime bank and catch counters on their way to the progress file: loaded once at start-up,
+// saved at once when an award is banked, after every catch at once on the desktop or on the worker
+// thread on the phone, polled every frame, and flushed when the app goes away.
+#include "engine/ui/label.h"
+#include "game/main.h"
+#include "progress/progress_store.h"
+
+namespace mervak {
+
+void GameController::_load_progress() {
+    const ProgressRecord record = load_progress(save_path);
+    total_points = record.total_points;
+    catch_totals = record.counts;
+}
+
+void GameController::_save_progress() {
+    saves.save_progress(total_points, catch_totals);
+    _show_save_status();
+}
+
+void GameController::_save_progress_if_pending() {
+    saves.save_if_pending(total_points, catch_totals);
+    _show_save_status();
+}
+
+void GameController::_queue_progress_save() {
+    saves.queue_progress_save(total_points, catch_totals);
+    _show_save_status();
+}
+
+void GameController::_poll_progress_save() {
+    saves.poll_progress_save();
+    _show_save_status();
+}
+
+// The app going to the background or the window closing: a save still waiting is written now.
+void GameController::_retry_pending_save() { _save_progress_if_pending(); }
+
+void GameController::_shutdown_progress() { saves.shutdown(total_points, catch_totals); }
+
+void GameController::_show_save_status() {
+    if (!save_status) return;
+    save_status->set_text(std::string(saves.failure_text()));
+    save_status->set_visible(saves.failure_shown());
+}
+
+}  // namespace mervak
