@@ -12,7 +12,7 @@ namespace {
 
 // Vertices of one column agree on their angle to within float rounding; columns are degrees apart.
 constexpr double COLUMN_GAP = 1e-3;
-constexpr double SECTION_TOLERANCE = 0.001;  // a third of a pixel at 300 pixels per unit
+constexpr double SECTION_TOLERANCE = 0.002;  // two thirds of a pixel at 300 pixels per unit
 
 double column_angle(const glm::dvec3& p) { return std::atan2(p.x, -p.z); }
 
