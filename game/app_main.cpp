@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/platform/app.h"
+#include "game/main.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mervak: %s\n", error.c_str());
         return 1;
     }
-    app->apply_window_rules(app->has_user_arg("--test-android-layout"));
+    // The game controller is the root of the only scene; its start-up applies the window rules.
+    auto* game = app->tree().root().add_child(std::make_unique<mervak::GameController>(*app));
+    app->set_delegate(game);
+    if (!game->start_up()) {
+        std::fprintf(stderr, "mervak: %s\n", game->startup_error.c_str());
+        return 1;
+    }
     return app->run();
 }

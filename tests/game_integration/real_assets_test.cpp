@@ -1,0 +1,311 @@
+// The controller on the packaged character, collar, cloth cache, litter and sounds, driven headless
+// through the App's seams.
+#include "engine/media/sound_player.h"
+#include "engine/platform/app.h"
+#include "engine/scene/camera3d.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/model.h"
+#include "game/main.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace mervak {
+namespace {
+
+struct RealGame {
+    std::unique_ptr<App> app;
+    GameController* game = nullptr;
+
+    explicit RealGame(std::vector<std::string> args = {}) {
+        AppOptions options;
+        options.user_args = std::move(args);
+        app = App::create_for_tests(options);
+        game = app->tree().root().add_child(std::make_unique<GameController>(*app));
+        app->set_delegate(game);
+        started = game->start_up();
+        game->rng.seed(42);
+    }
+    bool started = false;
+
+    void pose(double lateral, double pull) {
+        game->lateral = lateral;
+        game->pull = pull;
+        game->_apply_collar();
+    }
+    // A fresh catch of `kind` dropped into the collar held open at `side`.
+    Litter& catch_one(int kind, double side) {
+        game->_clear_items();
+        game->model->set_position(GameController::DUNVEL_BASE);
+        game->bounce_elapsed = 1.0;
+        pose(side, std::max(1.0, std::abs(side)));
+        Litter& item = game->_spawn_item(kind, side * 0.3, 4.0);
+        game->_step_items(0.016, 3.1);
+        return item;
+    }
+};
+
+TEST(RealStartUp, AssemblesTheSceneAndWaitsInTheMenu) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    EXPECT_TRUE(c.in_menu);
+    EXPECT_TRUE(c.active_items.empty());
+    EXPECT_EQ(c.garment.size(), 2u);
+    ASSERT_EQ(c.scene_lights.size(), 2u);
+    EXPECT_EQ(c.scene_lights[0]->name(), "Window_Left");
+    EXPECT_EQ(c.scene_lights[1]->name(), "Ceiling_Lamps");
+    for (const DirectionalLight3D* light : c.scene_lights) {
+        EXPECT_FALSE(light->shadows);
+        // Each shines from its place toward (0, 1.5, 0).
+        const glm::dvec3 toward = glm::normalize(glm::dvec3(0.0, 1.5, 0.0) - light->position());
+        EXPECT_NEAR(glm::dot(light->direction(), toward), 1.0, 1e-9);
+    }
+    EXPECT_EQ(c.model->position(), GameController::DUNVEL_BASE);
+    ASSERT_NE(c.catch_audio, nullptr);
+    EXPECT_GT(c.catch_audio->length(), 0.0);
+    EXPECT_EQ(c.catch_audio->max_polyphony(), 8);
+    EXPECT_EQ(c.catch_audio->volume_db(), -5.0);
+    // The lanes line, once, naming the first and the last lane.
+    int lines = 0;
+    for (const std::string& line : g.app->printed_lines()) {
+        if (line.rfind("REACHABLE_SPAWN_X: ", 0) == 0) ++lines;
+    }
+    EXPECT_EQ(lines, 1);
+    ASSERT_FALSE(c.reachable_lanes.empty());
+    EXPECT_LE(c.reachable_lanes.front(), -0.4);
+    EXPECT_GE(c.reachable_lanes.back(), 0.4);
+    // The lanes are contiguous steps of 0.01.
+    for (std::size_t i = 1; i < c.reachable_lanes.size(); ++i) {
+        EXPECT_NEAR(c.reachable_lanes[i] - c.reachable_lanes[i - 1], 0.01, 1e-9);
+    }
+    EXPECT_TRUE(c.item_pool.empty()) << "the desktop makes no records before the first spawn";
+    EXPECT_NE(c.save_path.find("progress.json"), std::string::npos);
+    EXPECT_EQ(c.save_path.find("test_progress_"), std::string::npos);
+}
+
+TEST(RealStartUp, ScriptedArgumentsGetAProgressFileOfTheirOwn) {
+    struct Case {
+        const char* arg;
+        bool own_file;
+    };
+    for (Case k : {Case{"--self-test", true}, Case{"--capture-progression", true}, Case{"--test-nothing", true},
+                   Case{"--self-testing", true}, Case{"--play", false}, Case{"-test-x", false}}) {
+        RealGame g({k.arg});
+        ASSERT_TRUE(g.started) << g.game->startup_error;
+        const std::string own = "test_progress_" + std::to_string(g.app->process_id()) + ".json";
+        EXPECT_EQ(std::filesystem::path(g.game->save_path).filename() == own, k.own_file) << k.arg;
+    }
+}
+
+TEST(RealStartUp, PhoneLayoutWarmsThePoolWithTheLighterPouch) {
+    RealGame g({"--test-android-layout"});
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    ASSERT_EQ(c.item_pool.size(), 9u);
+    EXPECT_NE(c.item_models[8]->path.find("purina_one_android"), std::string::npos);
+    EXPECT_EQ(c.render_quality.msaa, 2);
+    for (int kind = 0; kind < 9; ++kind) {
+        EXPECT_GE(c.item_radii[kind], 0.025) << kind;
+        EXPECT_LE(c.item_radii[kind], 0.075) << kind;
+        EXPECT_FALSE(c.item_pool[kind]->node->visible());
+    }
+}
+
+TEST(RealCollar, EverySafeKindIsCaughtAtEveryStretch) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    for (int kind : SAFE_ITEMS) {
+        const std::int64_t score = c.score;
+        Litter& item = g.catch_one(kind, 0.0);
+        EXPECT_EQ(item.state, LitterState::sinking) << "kind " << kind;
+        EXPECT_EQ(c.score, score + 1);
+    }
+    for (double side : {-1.45, -1.0, 0.0, 1.0, 1.45}) {
+        Litter& item = g.catch_one(4, side);
+        ASSERT_EQ(item.state, LitterState::sinking) << side;
+        c.lateral *= 0.96;
+        c._apply_collar();
+        c._step_bounce(0.05);
+        c._step_sink(item, 0.08);
+        EXPECT_TRUE(item.node->visible());
+        EXPECT_GT(item.node->scale().x, 0.0);
+        c._release();
+        const double before = item.node->scale().x;
+        c._step_collar(0.016);
+        c._step_sink(item, 0.016);
+        EXPECT_TRUE(item.node->visible());
+        EXPECT_LT(item.node->scale().x, before) << side;
+    }
+}
+
+TEST(RealCollar, ClosedOrMissedCollarCatchesNothing) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    g.pose(0.0, 0.0);
+    EXPECT_FALSE(c._catch_segment({0, 4, FALL_Z}, {0, 0, FALL_Z}));
+    g.pose(0.0, 1.0);
+    EXPECT_FALSE(c._catch_segment({1.4, 4, FALL_Z}, {1.4, 0, FALL_Z}));
+    for (double x : c.reachable_lanes) EXPECT_TRUE(c._lane_reachable(x)) << x;
+}
+
+TEST(RealCollar, TouchGrabStretchAndReversal) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    c.in_menu = false;
+    c._apply_collar();
+    InputEvent e;
+    e.kind = InputKind::MouseButton;
+    e.button = MouseButton::Left;
+    e.pressed = true;
+    e.position = {5, 500};
+    g.app->inject_event(e);
+    EXPECT_EQ(c.pointer_id, -2) << "Background cannot grab";
+    e.pressed = false;
+    g.app->inject_event(e);
+    const glm::dvec2 edge = c.camera->unproject_position(c._outer(static_cast<int>(c.collar.size()) / 2));
+    e.kind = InputKind::TouchPress;
+    e.pressed = true;
+    e.touch_index = 0;
+    e.position = edge;
+    g.app->inject_event(e);
+    ASSERT_EQ(c.pointer_id, 0) << "Touch grabs collar";
+    e.kind = InputKind::TouchDrag;
+    e.position = edge + glm::dvec2(-1000, 0);
+    g.app->inject_event(e);
+    EXPECT_GT(c.lateral, 1.0);
+    EXPECT_LE(c.lateral, 1.45);
+    EXPECT_GE(c.pull, std::abs(c.lateral));
+    e.position = edge + glm::dvec2(1000, 0);
+    g.app->inject_event(e);
+    EXPECT_LT(c.lateral, -1.0);
+    EXPECT_EQ(c.lateral, c.target_lateral);
+    for (MeshInstance3D* mesh : c.garment) {
+        EXPECT_NEAR(mesh->blend_shape_value(mesh->find_blend_shape("Pull_Back_Down")), c.pull, 1e-6);
+    }
+}
+
+TEST(RealVestGuard, SmallStepCatchesRemainPossible) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    for (double side : {-1.35, 0.0, 1.35}) {
+        for (int kind : SAFE_ITEMS) {
+            c._clear_items();
+            g.pose(side, std::max(1.0, std::abs(side)));
+            Litter& item = c._spawn_item(kind, side * 0.3, 4.0);
+            for (int i = 0; i < 400 && item.state == LitterState::falling; ++i) c._step_items(0.01, 0.016);
+            EXPECT_EQ(item.state, LitterState::sinking) << "side " << side << " kind " << kind;
+        }
+    }
+}
+
+// A point the cloth covers at (side, |side|) but that lies clear of the resting cloth.
+std::optional<glm::dvec3> contact_point(RealGame& g, double side) {
+    GameController& c = *g.game;
+    g.pose(side, std::abs(side));
+    std::vector<glm::dvec2> midpoints;
+    const double model_y = c.model->position().y;
+    for (std::size_t i = 0; i + 1 < c.guard_sections.size(); i += 2) {
+        const glm::dvec2 m = (c.guard_sections[i] + c.guard_sections[i + 1]) * 0.5;
+        if (m.y + model_y >= 0.95 && m.y + model_y <= 1.2 && std::abs(m.x) <= 0.7) midpoints.push_back(m);
+    }
+    g.pose(0.0, 0.0);
+    for (const glm::dvec2& m : midpoints) {
+        bool clear = true;
+        for (std::size_t i = 0; i + 1 < c.guard_sections.size() && clear; i += 2) {
+            clear = glm::distance(nearest_point_on_segment(m, c.guard_sections[i], c.guard_sections[i + 1]), m) >= 0.1;
+        }
+        if (clear) return glm::dvec3(m.x, m.y + model_y, FALL_Z);
+    }
+    return std::nullopt;
+}
+
+TEST(RealVestGuard, FastClothSweepProducesARealRebound) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    for (double side : {-1.35, 1.35}) {
+        for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+            c._clear_items();
+            const auto point = contact_point(g, side);
+            ASSERT_TRUE(point) << "Need a free point swept by the cloth, side " << side;
+            g.pose(0.0, 0.0);
+            Litter& item = c._spawn_item(kind, point->x, point->y);
+            c._deflect_from_vest(item);
+            EXPECT_FALSE(item.deflected) << "No contact means no premature displacement";
+            EXPECT_EQ(item.node->position(), *point);
+            g.pose(side, std::abs(side));
+            EXPECT_TRUE(item.deflected) << "Fast cloth sweep produces a real rebound: side " << side << " kind " << kind;
+            EXPECT_TRUE(item.node->visible());
+            EXPECT_EQ(item.node->position().z, FALL_Z) << "Rebound never shifts the fall plane";
+            const std::int64_t score = c.score, sounds = c.catch_sound_count, missed = c.missed_count;
+            const double x = item.node->position().x;
+            c._step_items(0.1, 0.1);
+            EXPECT_GT(std::abs(item.node->position().x - x), 0.035) << "Rebound is visibly lateral";
+            EXPECT_EQ(item.state, LitterState::falling) << "Rebound does not count as catch";
+            EXPECT_EQ(c.score, score);
+            EXPECT_EQ(c.catch_sound_count, sounds);
+            EXPECT_EQ(c.missed_count, missed);
+        }
+    }
+}
+
+TEST(RealStream, ALongClosedCollarRunStaysBoundedAndSpaced) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    c._reset_stream();
+    std::size_t most_on_screen = 0;
+    for (int step = 0; step < 1200; ++step) {
+        c._step_items(0.06, 0.1);
+        c.next_spawn_distance -= 0.1;
+        if (c.next_spawn_distance <= 0.0 && static_cast<int>(c.active_items.size()) <= GameController::MAX_ACTIVE - 2) {
+            c._spawn_wave();
+        }
+        ASSERT_LE(c.active_items.size(), 10u) << "Bounded item pool";
+        std::size_t on_screen = 0;
+        for (const Litter* a : c.active_items) {
+            const double y = c.camera->unproject_position(a->node->position()).y;
+            if (y >= 0.0 && y <= 900.0) ++on_screen;
+            for (const Litter* b : c.active_items) {
+                if (a == b || a->deflected || b->deflected) continue;
+                const glm::dvec3 pa = a->node->position(), pb = b->node->position();
+                if (std::abs(pa.x - pb.x) > 0.25) {
+                    EXPECT_GE(std::abs(pa.y - pb.y), 0.8) << "No distant simultaneous lanes at same height";
+                }
+            }
+        }
+        most_on_screen = std::max(most_on_screen, on_screen);
+    }
+    EXPECT_GE(most_on_screen, 3u) << "Several items visible";
+    EXPECT_GT(c.missed_count, 0) << "misses recycled";
+}
+
+// The real program, headless: the lanes line and a clean exit.
+TEST(RealProgram, HeadlessRunPrintsTheLanesAndExits) {
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    const auto program = self.parent_path().parent_path() / "game" / "mervak";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "no game binary beside the tests";
+    const std::string command = program.string() + " --headless --frames=2 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("REACHABLE_SPAWN_X: "), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace mervak
