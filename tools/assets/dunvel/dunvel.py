@@ -251,6 +251,26 @@ def knit_image(color):
     return img
 
 
+def hair_image(color):
+    """Fine streaks running from the crown to the nape, so the hair is not a plastic shell."""
+    w, h = 256, 64
+    rng = np.random.default_rng(11)
+    cols = rng.random(w)
+    for _ in range(3):
+        cols = 0.25 * np.roll(cols, 1) + 0.5 * cols + 0.25 * np.roll(cols, -1)
+    cols = (cols - cols.min()) / (cols.max() - cols.min())
+    v = np.linspace(0.0, 1.0, h)[:, None]
+    wave = 0.5 + 0.5 * np.sin((np.arange(w)[None, :] / w) * 2 * np.pi * 24 + v * 3.0)
+    shade = 0.78 + 0.22 * (0.7 * cols[None, :] + 0.3 * wave)
+    lin = np.asarray(color)[None, None, :] * shade[..., None]
+    srgb = np.where(lin <= 0.0031308, lin * 12.92, 1.055 * np.power(lin, 1 / 2.4) - 0.055)
+    img = bpy.data.images.new("Hair_Streaks", w, h)
+    rgba = np.concatenate([srgb, np.ones_like(shade)[..., None]], axis=-1)
+    img.pixels.foreach_set(rgba[::-1].reshape(-1).astype(np.float32))
+    img.pack()
+    return img
+
+
 # ---- the character ------------------------------------------------------------------------------
 def build():
     bpy.ops.wm.read_factory_settings(use_empty=True)
@@ -263,6 +283,7 @@ def build():
     vest_in = material("Vest_Lining", (0.030, 0.040, 0.095), 0.95)
     rib = material("Vest_Rib", (0.032, 0.045, 0.118), 0.9)
     hair = material("Hair_Dark_Brown", (0.052, 0.029, 0.017), 0.45)
+    hair_cap = material("Hair_Dark_Brown_Streaked", (1.0, 1.0, 1.0), 0.45, image=hair_image((0.06, 0.034, 0.02)))
     eye_white = material("Eye_White", (0.88, 0.88, 0.85), 0.3)
     iris = material("Eye_Iris", (0.16, 0.10, 0.06), 0.25)
 
@@ -272,7 +293,7 @@ def build():
     profiles = S.cast_profiles([0.0, 0.014, 0.038])
 
     # Body skin: the torso under the clothes, up the neck into the head.
-    body_rows = 26
+    body_rows = 20
     body = []
     for j in range(S.COLUMNS):
         prof = S.clip_profile(profiles[0.0][j], S.HEM_Y, 3.05)
@@ -283,7 +304,7 @@ def build():
     make_object("Dunvel_Body", body, faces, [skin])
 
     # Shirt: torso up to the neckline, then the collar's stand, the rounded fold and the fall outside.
-    torso_rows = 16
+    torso_rows = 12
     mids, regions = [], None
     for j, phi in enumerate(phis):
         neck_y = 2.545 + 0.06 * back(phi)
@@ -294,15 +315,15 @@ def build():
         stand = np.array([[r0 + 0.006 * k / 3.0, neck_y + (fold_y - 0.012 - neck_y) * k / 3.0] for k in (1, 2, 3)])
         centre = np.array([r0 + 0.018, fold_y - 0.012])
         fold = np.array([centre + 0.012 * np.array([math.cos(a), math.sin(a)])
-                         for a in np.radians([150.0, 120.0, 90.0, 60.0, 30.0, 0.0])])
+                         for a in np.radians([135.0, 90.0, 45.0, 0.0])])
         fall_edge = np.array([r0 + 0.05, fold_y - 0.095 + 0.012 * (1 - back(phi))])
         start = fold[-1]
-        fall = np.array([start + (fall_edge - start) * (k / 5.0) + np.array([0.006 * math.sin(math.pi * k / 5.0), 0.0])
-                         for k in range(1, 6)])
+        fall = np.array([start + (fall_edge - start) * (k / 4.0) + np.array([0.006 * math.sin(math.pi * k / 4.0), 0.0])
+                         for k in range(1, 5)])
         mids.append(np.concatenate([torso, stand, fold, fall]))
     mids = np.array(mids)
     rows = mids.shape[1]
-    first_fold, first_fall = torso_rows + 3, torso_rows + 3 + 6
+    first_fold = torso_rows + 3
     vparam = np.linspace(0.0, 1.0, rows)
 
     def shirt_region(layer, i):
@@ -319,7 +340,7 @@ def build():
     recalc_normals(shirt_obj)
 
     # Vest: the knit body up to a round back neckline dipping to a V in front, with a ribbed edge.
-    vest_rows = 22
+    vest_rows = 17
     vmids = []
     for j, phi in enumerate(phis):
         top = 2.615 - 0.38 * S.smoothstep(math.radians(95.0), math.radians(180.0), abs(((phi + math.pi) % (2 * math.pi)) - math.pi))
@@ -390,7 +411,7 @@ def build():
             sm.append(0)
     make_object("Dunvel_Shirt_Sleeves", np.concatenate(sv), sf, [shirt, shirt_in], sm)
 
-    build_head(skin, skin_ear, hair, eye_white, iris)
+    build_head(skin, skin_ear, hair, hair_cap, eye_white, iris)
     return shirt_obj, vest
 
 
@@ -426,7 +447,7 @@ def cut_arm_holes(vest, rib):
         bpy.data.objects.remove(cutter, do_unlink=True)
 
 
-def build_head(skin, skin_ear, hair, eye_white, iris):
+def build_head(skin, skin_ear, hair, hair_cap, eye_white, iris):
     centre = np.array([0.0, 3.245, -0.015])
     radii = np.array([0.335, 0.355, 0.28])
 
@@ -487,7 +508,7 @@ def build_head(skin, skin_ear, hair, eye_white, iris):
             def eye(d, th, lam, ec=ec, rad=rad):
                 return d * np.array([rad, rad * 1.15, rad * 0.6]) + ec
 
-            v, f = sphere_grid(eye, 16, 10)
+            v, f = sphere_grid(eye, 12, 8)
             f = orient_outward(v, f, ec)
             base = sum(len(x) for x in eye_v)
             eye_v.append(v)
@@ -523,13 +544,18 @@ def build_head(skin, skin_ear, hair, eye_white, iris):
     cap.append(head_surface(top_d, None, None)[0] + np.array([0.0, 0.036, 0.0]))
     cap = np.array(cap)
     pole = len(cap) - 1
-    faces = []
+    faces, uvs = [], []
     for j in range(lon):
         j1 = (j + 1) % lon
+        u0, u1 = j / lon * 4.0, (j + 1) / lon * 4.0
         faces.append([pole, j1 * lat, j * lat])
+        uvs.append([(0.5 * (u0 + u1), 0.0), (u1, 1.0 / lat), (u0, 1.0 / lat)])
         for i in range(lat - 1):
             faces.append([j * lat + i, j1 * lat + i, j1 * lat + i + 1, j * lat + i + 1])
-    make_object("Dunvel_Hair_Cropped_Silhouette", cap, orient_outward(cap, faces, centre), [hair])
+            uvs.append([(u0, (i + 1) / lat), (u1, (i + 1) / lat), (u1, (i + 2) / lat), (u0, (i + 2) / lat)])
+    oriented = orient_outward(cap, faces, centre)
+    uvs = [uv if f is g else uv[::-1] for f, g, uv in zip(oriented, faces, uvs)]
+    make_object("Dunvel_Hair_Cropped_Silhouette", cap, oriented, [hair_cap], uvs=uvs)
 
     # Chunky strands: flat clumps lying on the skull, combed back and down toward the nape, each
     # following the curve of the head and ending in a soft point.
