@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 using namespace mervak;
@@ -139,6 +140,9 @@ void BM_GameFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) renderer.render_frame({&w.root, w.camera, &w.env}, kW, kH);
     glFinish();
     double t = 0.0;
+    // CPU time of every thread (the software rasteriser's included): the work a frame takes,
+    // which a busy machine changes less than the wall-clock time.
+    const std::clock_t cpu_start = std::clock();
     for (auto _ : state) {
         t += 1.0 / 60.0;
         for (auto* c : w.collar) c->set_blend_shape("Pull_Back_Down", static_cast<float>(0.5 + 0.5 * std::sin(t)));
@@ -147,8 +151,11 @@ void BM_GameFrame(benchmark::State& state) {
         renderer.render_frame({&w.root, w.camera, &w.env}, kW, kH);
         glFinish();
     }
+    const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    state.counters["cpu_ms_per_frame"] = cpu_ms / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = renderer.last_draw_calls();
+    state.counters["triangles"] = static_cast<double>(renderer.last_triangles());
     if (const char* out = std::getenv("MERVAK_BENCH_SCREENSHOT")) save_png(*renderer.read_screen(kW, kH), out);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/gpu_mesh_cache.h"
 
+#include "engine/render/mesh_lod.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -80,10 +82,17 @@ void GpuMeshCache::upload(const Mesh& mesh, GpuMesh& out) {
         attrib(kAttribUv, 2, 6);
         attrib(kAttribColor, 4, 8);
         if (!s.indices.empty()) {
+            std::vector<std::uint32_t> all = s.indices;
+            for (LodLevel& level : build_lod_levels(s)) {
+                g.lod_offsets.push_back(static_cast<int>(all.size()));
+                g.lod_counts.push_back(static_cast<int>(level.indices.size()));
+                g.lod_errors.push_back(level.error);
+                all.insert(all.end(), level.indices.begin(), level.indices.end());
+            }
             glGenBuffers(1, &g.ibo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.indices.size() * sizeof(std::uint32_t)),
-                         s.indices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)),
+                         all.data(), GL_STATIC_DRAW);
             g.indexed = true;
             g.element_count = static_cast<int>(s.indices.size());
         } else {

@@ -7,8 +7,9 @@ struct RenderQuality {
     float resolution_scale = 1.0f;
     // Samples per pixel for the 3D view: 0 (off), 2 or 4 (clamped to what the GPU offers).
     int msaa = 4;
-    // Kept for meshes with detail levels; the packaged glTF models have none, so every mesh is
-    // always drawn at full detail and this changes nothing today.
+    // Meshes are drawn at the simplest detail level that strays at most this many pixels from the
+    // full mesh; a higher value switches to simpler levels sooner. The glTF models carry no detail
+    // levels, so the renderer makes them from each mesh the first time it is drawn.
     float mesh_lod_threshold = 1.0f;
 };
 

@@ -14,6 +14,7 @@ namespace mervak {
 
 struct Renderer::Impl {
     ShaderProgram scene;
+    ShaderProgram scene_mask;
     ShaderProgram composite;
     ScenePass pass;
     RenderTarget view_target;
@@ -39,8 +40,9 @@ bool Renderer::init(const std::string& engine_shader_dir, const std::string& cus
                     std::string& error) {
     Impl& r = *impl_;
     if (!r.scene.load(engine_shader_dir, "scene", error)) return false;
+    if (!r.scene_mask.load(engine_shader_dir, "scene", "#define ALPHA_MASK\n", error)) return false;
     if (!r.composite.load(engine_shader_dir, "composite", error)) return false;
-    r.pass.init(&r.scene, custom_shader_dir);
+    r.pass.init(&r.scene, &r.scene_mask, custom_shader_dir);
     glGenVertexArrays(1, &r.empty_vao);
     r.max_samples = max_msaa_samples();
     r.ready = true;
@@ -54,6 +56,7 @@ bool Renderer::preload_shader(const std::string& name, std::string& error) {
 int Renderer::effective_msaa() const { return impl_->clamp_samples(quality_.msaa); }
 
 int Renderer::last_draw_calls() const { return impl_->pass.draw_calls(); }
+std::size_t Renderer::last_triangles() const { return impl_->pass.triangles(); }
 
 void Renderer::render_pending_offscreen_views() {
     if (!impl_->ready) return;
@@ -73,7 +76,8 @@ void Renderer::render_offscreen(OffscreenView& view) {
     glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    r.pass.draw(view.root(), view.camera(), view.environment, static_cast<double>(w) / h);
+    // Previews keep the usual one-pixel detail threshold whatever the game view uses.
+    r.pass.draw(view.root(), view.camera(), view.environment, w, h, 1.0);
     r.offscreen_target.resolve();
 
     Image& image = *view.image();
@@ -124,7 +128,7 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
         r.view_target.bind_for_drawing();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        r.pass.draw(*view.root, *camera, env, static_cast<double>(width) / height);
+        r.pass.draw(*view.root, *camera, env, w3, h3, quality_.mesh_lod_threshold);
         r.view_target.resolve();
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -64,8 +64,9 @@ public:
     Signal<> frame_drawn;
     std::uint64_t frames_drawn() const { return frames_; }
 
-    // Draw calls of the last 3D pass (the benchmark reports it).
+    // Draw calls and triangles of the last 3D pass (the benchmark reports them).
     int last_draw_calls() const;
+    std::size_t last_triangles() const;
 
 private:
     struct Impl;

@@ -1,5 +1,7 @@
 #include "engine/render/scene_pass.h"
 
+#include "engine/render/mesh_lod.h"
+
 #include "engine/scene/color.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -18,21 +20,33 @@ constexpr GLenum kMorphUnit = 2;
 constexpr int kFirstCustomUnit = 3;
 
 glm::vec3 linear(const glm::vec3& srgb) { return srgb_to_linear(srgb); }
+
+// The shader's filmic curve, for the level that must come out as full white.
+float filmic_white_scale(float white) {
+    const float A = 0.88f, B = 0.6f, C = 0.1f, D = 0.2f, E = 0.01f, F = 0.3f;
+    const float w = std::max(white, 1e-3f);
+    const float curve = (w * (A * w + C * B) + D * E) / (w * (A * w + B) + D * F) - E / F;
+    return curve > 0.0f ? 1.0f / curve : 1.0f;
+}
 }  // namespace
 
-void ScenePass::init(ShaderProgram* scene_program, std::string custom_dir) {
+void ScenePass::init(ShaderProgram* scene_program, ShaderProgram* mask_program, std::string custom_dir) {
     scene_ = scene_program;
+    mask_ = mask_program;
     custom_dir_ = std::move(custom_dir);
-    const ShaderProgram& p = *scene_;
-    u_ = {p.location("u_model"), p.location("u_view"), p.location("u_projection"),
-          p.location("u_morph_texture"), p.location("u_morph_count"), p.location("u_vertex_count"),
-          p.location("u_morph_weights"), p.location("u_albedo"), p.location("u_albedo_texture"),
-          p.location("u_metallic_roughness_texture"), p.location("u_metallic"), p.location("u_roughness"),
-          p.location("u_emission"), p.location("u_unshaded"), p.location("u_alpha_mode"),
-          p.location("u_alpha_cutoff"), p.location("u_vertex_colors"), p.location("u_ambient"),
-          p.location("u_light_count"), p.location("u_light_direction"), p.location("u_light_color"),
-          p.location("u_view_direction"), p.location("u_tonemap"), p.location("u_exposure"),
-          p.location("u_white")};
+    for (int i = 0; i < 2; ++i) {
+        const ShaderProgram& p = i == 0 ? *scene_ : *mask_;
+        builtin_[i] = {p.location("u_model"), p.location("u_view"), p.location("u_projection"),
+                       p.location("u_morph_texture"), p.location("u_morph_count"), p.location("u_vertex_count"),
+                       p.location("u_morph_weights"), p.location("u_albedo"), p.location("u_albedo_texture"),
+                       p.location("u_metallic_roughness_texture"), p.location("u_metallic"),
+                       p.location("u_roughness"), p.location("u_emission"), p.location("u_unshaded"),
+                       p.location("u_alpha_mode"), p.location("u_alpha_cutoff"), p.location("u_vertex_colors"),
+                       p.location("u_ambient"), p.location("u_light_count"), p.location("u_light_direction"),
+                       p.location("u_light_color"), p.location("u_view_direction"), p.location("u_tonemap"),
+                       p.location("u_exposure"), p.location("u_white_scale"),
+                       p.location("u_has_metallic_roughness_texture")};
+    }
     if (!instance_buffer_) glGenBuffers(1, &instance_buffer_);
 }
 
@@ -45,7 +59,7 @@ bool ScenePass::load_custom(const std::string& name, std::string& error) {
 }
 
 ShaderProgram* ScenePass::program_for(const Material& m) {
-    if (!m.is_custom()) return scene_;
+    if (!m.is_custom()) return m.alpha_mode == AlphaMode::Mask ? mask_ : scene_;
     if (auto it = custom_.find(m.shader); it != custom_.end()) return it->second.get();
     if (custom_failed_.count(m.shader)) return nullptr;
     std::string error;
@@ -77,6 +91,14 @@ void ScenePass::add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dma
             return;
     }
     const double depth = in_view.empty() ? 0.0 : -in_view.center().z;
+    double scale = 0.0;
+    for (int c = 0; c < 3; ++c) scale = std::max(scale, glm::length(glm::dvec3(model[c])));
+    if (instances) {
+        double most = 0.0;
+        for (const auto& t : *instances)
+            for (int c = 0; c < 3; ++c) most = std::max(most, glm::length(glm::dvec3(t[c])));
+        scale *= most;
+    }
     for (std::size_t s = 0; s < mesh->surfaces.size(); ++s) {
         std::shared_ptr<Material> mat = material_of(s);
         Item item;
@@ -88,6 +110,7 @@ void ScenePass::add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dma
         item.weights = morphing ? weights : std::span<const float>{};
         item.instances = instances;
         item.depth = depth;
+        item.scale = scale;
         (item.material->is_transparent() ? transparent_ : opaque_).push_back(std::move(item));
     }
 }
@@ -119,21 +142,22 @@ void ScenePass::gather(const Node& node, const glm::dmat4& parent, const glm::dm
 }
 
 void ScenePass::set_material(ShaderProgram& p, const Material& m) {
-    if (&p == scene_) {
+    if (is_builtin(&p)) {
         const glm::vec4 albedo(linear(glm::vec3(m.albedo)), m.albedo.a);
-        glUniform4fv(u_.albedo, 1, glm::value_ptr(albedo));
+        glUniform4fv(u_->albedo, 1, glm::value_ptr(albedo));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures_.get(m.albedo_texture, true));
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, textures_.get(m.metallic_roughness_texture, false));
-        glUniform1f(u_.metallic, m.metallic);
-        glUniform1f(u_.roughness, m.roughness);
+        glUniform1i(u_->has_mr_texture, m.metallic_roughness_texture ? 1 : 0);
+        glUniform1f(u_->metallic, m.metallic);
+        glUniform1f(u_->roughness, m.roughness);
         const glm::vec3 emission = linear(m.emission) * m.emission_energy;
-        glUniform3fv(u_.emission, 1, glm::value_ptr(emission));
-        glUniform1i(u_.unshaded, m.unshaded ? 1 : 0);
-        glUniform1i(u_.alpha_mode, static_cast<int>(m.alpha_mode));
-        glUniform1f(u_.alpha_cutoff, m.alpha_cutoff);
-        glUniform1i(u_.vertex_colors, m.vertex_colors ? 1 : 0);
+        glUniform3fv(u_->emission, 1, glm::value_ptr(emission));
+        glUniform1i(u_->unshaded, m.unshaded ? 1 : 0);
+        glUniform1i(u_->alpha_mode, static_cast<int>(m.alpha_mode));
+        glUniform1f(u_->alpha_cutoff, m.alpha_cutoff);
+        glUniform1i(u_->vertex_colors, m.vertex_colors ? 1 : 0);
         return;
     }
     int unit = kFirstCustomUnit;
@@ -173,24 +197,25 @@ void ScenePass::draw_item(const Item& item) {
         p->use();
         bound_ = p;
         bound_material_ = nullptr;
-        if (p == scene_) {
-            glUniformMatrix4fv(u_.view, 1, GL_FALSE, glm::value_ptr(view_));
-            glUniformMatrix4fv(u_.projection, 1, GL_FALSE, glm::value_ptr(projection_));
-            glUniform1i(u_.albedo_texture, 0);
-            glUniform1i(u_.mr_texture, 1);
-            glUniform1i(u_.morph_texture, static_cast<int>(kMorphUnit));
+        if (is_builtin(p)) {
+            u_ = &builtin_[p == scene_ ? 0 : 1];
+            glUniformMatrix4fv(u_->view, 1, GL_FALSE, glm::value_ptr(view_));
+            glUniformMatrix4fv(u_->projection, 1, GL_FALSE, glm::value_ptr(projection_));
+            glUniform1i(u_->albedo_texture, 0);
+            glUniform1i(u_->mr_texture, 1);
+            glUniform1i(u_->morph_texture, static_cast<int>(kMorphUnit));
             const glm::vec3 ambient = linear(env_->ambient_color) * env_->ambient_energy;
-            glUniform3fv(u_.ambient, 1, glm::value_ptr(ambient));
+            glUniform3fv(u_->ambient, 1, glm::value_ptr(ambient));
             const int lights = static_cast<int>(light_dirs_.size());
-            glUniform1i(u_.light_count, lights);
+            glUniform1i(u_->light_count, lights);
             if (lights > 0) {
-                glUniform3fv(u_.light_direction, lights, glm::value_ptr(light_dirs_[0]));
-                glUniform3fv(u_.light_color, lights, glm::value_ptr(light_colors_[0]));
+                glUniform3fv(u_->light_direction, lights, glm::value_ptr(light_dirs_[0]));
+                glUniform3fv(u_->light_color, lights, glm::value_ptr(light_colors_[0]));
             }
-            glUniform3fv(u_.view_direction, 1, glm::value_ptr(view_direction_));
-            glUniform1i(u_.tonemap, env_->tonemap == ToneMapper::Filmic ? 1 : 0);
-            glUniform1f(u_.exposure, env_->exposure);
-            glUniform1f(u_.white, env_->tonemap_white);
+            glUniform3fv(u_->view_direction, 1, glm::value_ptr(view_direction_));
+            glUniform1i(u_->tonemap, env_->tonemap == ToneMapper::Filmic ? 1 : 0);
+            glUniform1f(u_->exposure, env_->exposure);
+            glUniform1f(u_->white_scale, filmic_white_scale(env_->tonemap_white));
         } else {
             if (p->has("u_view")) p->set("u_view", view_);
             if (p->has("u_projection")) p->set("u_projection", projection_);
@@ -200,13 +225,13 @@ void ScenePass::draw_item(const Item& item) {
         set_material(*p, m);
         bound_material_ = &m;
     }
-    if (p == scene_) {
-        glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (is_builtin(p)) {
+        glUniformMatrix4fv(u_->model, 1, GL_FALSE, glm::value_ptr(item.model));
         const int shapes = item.weights.empty() ? 0 : std::min(s.blend_shapes, static_cast<int>(item.weights.size()));
-        glUniform1i(u_.morph_count, shapes);
+        glUniform1i(u_->morph_count, shapes);
         if (shapes > 0) {
-            glUniform1i(u_.vertex_count, s.vertex_count);
-            glUniform1fv(u_.morph_weights, shapes, item.weights.data());
+            glUniform1i(u_->vertex_count, s.vertex_count);
+            glUniform1fv(u_->morph_weights, shapes, item.weights.data());
             glActiveTexture(GL_TEXTURE0 + kMorphUnit);
             glBindTexture(GL_TEXTURE_2D, s.morph_texture);
         }
@@ -245,10 +270,18 @@ void ScenePass::draw_item(const Item& item) {
             glVertexAttribDivisor(kAttribInstance + c, 1);
         }
     }
-    if (s.indexed)
-        glDrawElementsInstanced(GL_TRIANGLES, s.element_count, GL_UNSIGNED_INT, nullptr, count);
-    else
+    if (s.indexed) {
+        const std::size_t lod = choose_lod(s.lod_errors, item.scale * pixels_per_unit_, lod_threshold_);
+        const int first = lod == 0 ? 0 : s.lod_offsets[lod - 1];
+        const int elements = lod == 0 ? s.element_count : s.lod_counts[lod - 1];
+        glDrawElementsInstanced(GL_TRIANGLES, elements, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)),
+                                count);
+        triangles_ += static_cast<std::size_t>(elements / 3) * static_cast<std::size_t>(count);
+    } else {
         glDrawArraysInstanced(GL_TRIANGLES, 0, s.element_count, count);
+        triangles_ += static_cast<std::size_t>(s.element_count / 3) * static_cast<std::size_t>(count);
+    }
     ++draw_calls_;
     if (item.instances) {
         // The vertex array is shared with plain instances of the mesh, which use the identity.
@@ -259,8 +292,13 @@ void ScenePass::draw_item(const Item& item) {
     }
 }
 
-void ScenePass::draw(const Node& root, const Camera3D& camera, const Environment& env, double aspect) {
+void ScenePass::draw(const Node& root, const Camera3D& camera, const Environment& env, int width, int height,
+                     double lod_threshold_px) {
+    const double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
+    pixels_per_unit_ = camera.size > 0.0 ? width / camera.size : 1.0;
+    lod_threshold_ = lod_threshold_px;
     draw_calls_ = 0;
+    triangles_ = 0;
     opaque_.clear();
     transparent_.clear();
     light_dirs_.clear();
@@ -281,10 +319,10 @@ void ScenePass::draw(const Node& root, const Camera3D& camera, const Environment
 
     gather(root, glm::dmat4(1.0), view, {hw, hh});
 
+    // Near to far, so hidden fragments fail the depth test before they are shaded.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
-        if (a.material != b.material) return a.material < b.material;
-        return a.mesh_raw < b.mesh_raw;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.material < b.material;
     });
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
         if (a.material->render_priority != b.material->render_priority)

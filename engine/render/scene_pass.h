@@ -19,12 +19,16 @@ namespace mervak {
 
 class ScenePass {
 public:
-    // The built-in program and the folder of custom shader materials.
-    void init(ShaderProgram* scene_program, std::string custom_dir);
+    // The built-in programs (plain, and with cut-out alpha) and the folder of custom shaders.
+    void init(ShaderProgram* scene_program, ShaderProgram* mask_program, std::string custom_dir);
     bool load_custom(const std::string& name, std::string& error);
 
-    // Draws the world under `root` with the camera, for a picture of the given aspect (w / h).
-    void draw(const Node& root, const Camera3D& camera, const Environment& env, double aspect);
+    // Draws the world under `root` with the camera into a picture of `width` x `height` pixels.
+    // Meshes whose simpler detail levels stray less than `lod_threshold_px` pixels use them.
+    void draw(const Node& root, const Camera3D& camera, const Environment& env, int width, int height,
+              double lod_threshold_px);
+    // Triangles drawn by the last pass.
+    std::size_t triangles() const { return triangles_; }
     int draw_calls() const { return draw_calls_; }
 
     GpuMeshCache& meshes() { return meshes_; }
@@ -40,6 +44,7 @@ private:
         std::span<const float> weights;  // empty: no blend shapes
         const std::vector<glm::dmat4>* instances = nullptr;
         double depth = 0.0;  // distance in front of the camera
+        double scale = 1.0;  // largest axis scale from mesh units to world units
     };
     void gather(const Node& node, const glm::dmat4& parent, const glm::dmat4& view, const glm::dvec2& half_extent);
     void add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dmat4& model,
@@ -51,6 +56,7 @@ private:
     void set_material(ShaderProgram& p, const Material& m);
 
     ShaderProgram* scene_ = nullptr;
+    ShaderProgram* mask_ = nullptr;
     std::string custom_dir_;
     std::map<std::string, std::unique_ptr<ShaderProgram>> custom_;
     std::map<std::string, bool> custom_failed_;
@@ -62,8 +68,10 @@ private:
         int model, view, projection, morph_texture, morph_count, vertex_count, morph_weights;
         int albedo, albedo_texture, mr_texture, metallic, roughness, emission, unshaded, alpha_mode,
             alpha_cutoff, vertex_colors, ambient, light_count, light_direction, light_color,
-            view_direction, tonemap, exposure, white;
-    } u_{};
+            view_direction, tonemap, exposure, white_scale, has_mr_texture;
+    } builtin_[2]{};  // [0] plain, [1] cut-out
+    const BuiltinUniforms* u_ = nullptr;  // of the bound built-in program
+    bool is_builtin(const ShaderProgram* p) const { return p == scene_ || p == mask_; }
     std::vector<float> instance_scratch_;
     Material default_material_;
     glm::mat4 view_{1.0f}, projection_{1.0f};
@@ -73,6 +81,9 @@ private:
     ShaderProgram* bound_ = nullptr;
     const Material* bound_material_ = nullptr;
     int draw_calls_ = 0;
+    std::size_t triangles_ = 0;
+    double pixels_per_unit_ = 1.0;
+    double lod_threshold_ = 1.0;
 };
 
 }  // namespace mervak

@@ -75,6 +75,11 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& o) noexcept {
 }
 
 bool ShaderProgram::load(const std::string& dir, const std::string& name, std::string& error) {
+    return load(dir, name, std::string(), error);
+}
+
+bool ShaderProgram::load(const std::string& dir, const std::string& name, const std::string& prelude,
+                         std::string& error) {
     std::string vpath = dir + "/" + name + ".vert";
     std::string fpath = dir + "/" + name + ".frag";
     std::string vs, fs;
@@ -85,6 +90,11 @@ bool ShaderProgram::load(const std::string& dir, const std::string& name, std::s
     if (!read_text(fpath, fs)) {
         error = fpath + ": cannot be read";
         return false;
+    }
+    if (!prelude.empty()) {
+        // The prelude would shift every line number in the driver's messages; #line puts them back.
+        vs = prelude + "#line 1\n" + vs;
+        fs = prelude + "#line 1\n" + fs;
     }
     return build(vs, fs, dir + "/" + name, error);
 }

@@ -22,6 +22,10 @@ public:
     // Loads `<dir>/<name>.vert` and `.frag`. On failure returns false with one line in `error`
     // naming the file and what is wrong.
     bool load(const std::string& dir, const std::string& name, std::string& error);
+    // As load(), with `prelude` (say "#define ALPHA_MASK\n") put before both sources, so one
+    // pair of files gives several variants.
+    bool load(const std::string& dir, const std::string& name, const std::string& prelude,
+              std::string& error);
     // Builds from source text (the engine's built-in shaders and tests).
     bool build(const std::string& vertex_src, const std::string& fragment_src,
                const std::string& label, std::string& error);

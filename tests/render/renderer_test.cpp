@@ -254,3 +254,11 @@ TEST_F(RenderTest, ScreenshotAfterTheNextFrame) {
     EXPECT_LE(distance(mean(*shot, 75, 115, 85, 125), rgba8(kRed)), 1);
     EXPECT_EQ(shot->pixel(0, 0)[3], 255);
 }
+
+TEST_F(RenderTest, MaskedAlphaCutsOutOrDrawsOpaque) {
+    auto* box = add_box({0, 0, 0}, {1, 0, 0, 0.3f});
+    box->material_override->alpha_mode = AlphaMode::Mask;  // cut-off 0.5
+    EXPECT_LE(distance(mean(*draw(), 75, 115, 85, 125), rgba8(env.background_color)), 1);
+    box->material_override->albedo.a = 0.7f;
+    EXPECT_LE(distance(mean(*draw(), 75, 115, 85, 125), {255, 0, 0, 255}), 1) << "drawn fully opaque";
+}

@@ -10,12 +10,13 @@
 
 namespace {
 
-std::string compile_es(const std::string& path) {
+std::string compile_es(const std::string& path, const std::string& prelude = {}) {
     std::ifstream f(path);
     if (!f) return path + ": cannot be read";
     std::stringstream ss;
     ss << f.rdbuf();
-    const std::string src = "#version 300 es\nprecision highp float;\nprecision highp int;\n#line 1\n" + ss.str();
+    const std::string src =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\n" + prelude + "#line 1\n" + ss.str();
     const bool vertex = path.size() > 5 && path.substr(path.size() - 5) == ".vert";
     GLuint s = glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     const char* text = src.c_str();
@@ -45,6 +46,7 @@ TEST(ShaderDialect, SceneShadersCompileAsGlslEs300) {
     }
     for (const char* name : {"scene.vert", "scene.frag", "composite.vert", "composite.frag"})
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/" + name), "");
+    EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/scene.frag", "#define ALPHA_MASK\n"), "");
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
 }

@@ -1,5 +1,6 @@
 // Metallic-roughness shading under directional lights and a flat ambient, filmic tone mapping,
-// sRGB out with straight alpha.
+// sRGB out with straight alpha. Built twice: with ALPHA_MASK for cut-out materials, and without,
+// so opaque surfaces never discard and keep the early depth test.
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -9,6 +10,7 @@ out vec4 frag_color;
 uniform vec4 u_albedo;            // linear rgb, alpha
 uniform sampler2D u_albedo_texture;
 uniform sampler2D u_metallic_roughness_texture;
+uniform int u_has_metallic_roughness_texture;
 uniform float u_metallic;
 uniform float u_roughness;
 uniform vec3 u_emission;          // linear, energy applied
@@ -24,7 +26,7 @@ uniform vec3 u_light_color[4];      // linear, energy applied
 uniform vec3 u_view_direction;      // the way the camera looks
 uniform int u_tonemap;              // 0 linear, 1 filmic
 uniform float u_exposure;
-uniform float u_white;
+uniform float u_white_scale;       // 1 / filmic(white)
 
 const float PI = 3.14159265;
 
@@ -38,7 +40,7 @@ vec3 tonemap(vec3 c) {
     c *= u_exposure;
     if (u_tonemap == 1) {
         c = max(c, vec3(0.0));
-        return filmic_curve(c) / filmic_curve(vec3(u_white));
+        return filmic_curve(c) * u_white_scale;
     }
     return c;
 }
@@ -64,19 +66,23 @@ void main() {
     vec4 base = u_albedo * texture(u_albedo_texture, v_uv);
     if (u_vertex_colors == 1) base *= v_color;
     float alpha = base.a;
-    if (u_alpha_mode == 2) {
-        if (alpha < u_alpha_cutoff) discard;
-        alpha = 1.0;
-    } else if (u_alpha_mode == 0) {
-        alpha = 1.0;
-    }
+#ifdef ALPHA_MASK
+    if (alpha < u_alpha_cutoff) discard;
+#endif
+    if (u_alpha_mode != 1) alpha = 1.0;
     vec3 color;
     if (u_unshaded == 1) {
         color = base.rgb;
     } else {
-        vec4 mr = texture(u_metallic_roughness_texture, v_uv);
-        float metallic = clamp(u_metallic * mr.b, 0.0, 1.0);
-        float roughness = clamp(u_roughness * mr.g, 0.04, 1.0);
+        float metallic = u_metallic;
+        float roughness = u_roughness;
+        if (u_has_metallic_roughness_texture == 1) {
+            vec4 mr = texture(u_metallic_roughness_texture, v_uv);
+            metallic *= mr.b;
+            roughness *= mr.g;
+        }
+        metallic = clamp(metallic, 0.0, 1.0);
+        roughness = clamp(roughness, 0.04, 1.0);
         vec3 n = normalize(v_normal);
         if (!gl_FrontFacing) n = -n;
         vec3 v = -u_view_direction;
@@ -95,9 +101,12 @@ void main() {
             vec3 h = normalize(l + v);
             float n_dot_h = max(dot(n, h), 0.0);
             float v_dot_h = max(dot(v, h), 0.0);
-            float d = a2 / (PI * pow(n_dot_h * n_dot_h * (a2 - 1.0) + 1.0, 2.0));
+            float q = n_dot_h * n_dot_h * (a2 - 1.0) + 1.0;
+            float d = a2 / (PI * q * q);
             float vis = 0.25 / ((n_dot_l * (1.0 - k) + k) * (n_dot_v * (1.0 - k) + k));
-            vec3 f = f0 + (1.0 - f0) * pow(1.0 - v_dot_h, 5.0);
+            float m = 1.0 - v_dot_h;
+            float m2 = m * m;
+            vec3 f = f0 + (1.0 - f0) * (m2 * m2 * m);
             // Lights are scaled so a white light of energy 1 gives full albedo head-on.
             vec3 specular = d * vis * f * PI;
             color += (diffuse * (1.0 - f) + specular) * u_light_color[i] * n_dot_l;

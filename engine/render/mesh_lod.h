@@ -1,0 +1,26 @@
+#pragma once
+// Detail levels for meshes drawn small: simpler index lists over the same vertices, each with
+// the largest distance (in mesh units) by which it strays from the full surface. The renderer
+// draws the simplest level whose error stays under the quality's threshold in pixels. Surfaces
+// with blend shapes keep full detail, since a shape could open up what simplification hid.
+#include "engine/scene/mesh.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mervak {
+
+struct LodLevel {
+    std::vector<std::uint32_t> indices;
+    float error = 0.0f;  // mesh units
+};
+
+// Levels from the second (half the triangles) down; empty when the surface is too small or
+// cannot be simplified. Each level has at most about half the triangles of the one before.
+std::vector<LodLevel> build_lod_levels(const Surface& surface);
+
+// Index of the level to draw: 0 is full detail, i is levels[i - 1].
+// `units_to_pixels` turns mesh units into pixels on screen.
+std::size_t choose_lod(const std::vector<float>& level_errors, double units_to_pixels, double threshold_px);
+
+}  // namespace mervak
