@@ -363,7 +363,8 @@ def main():
             # soften: a touch less saturation so the character and the litter stand out
             out = os.path.join(out_dir, name)
             subprocess.run(["convert", raw, "-modulate", "100,82,100", "-depth", "8",
-                            "-define", "png:compression-level=9", out], check=True)
+                            "-define", "png:compression-level=9",
+                            "-define", "png:exclude-chunks=date,time", out], check=True)
             print("PICTURE %s board top %.3f m, height %.3f m" % (out, top, board_h))
 
 

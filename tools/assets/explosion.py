@@ -178,6 +178,7 @@ def make(out_path):
              "-s", "%dx%d" % (W, H), "-r", str(FPS), "-i", "-", "-i", wav,
              "-c:v", "libtheora", "-q:v", "6", "-pix_fmt", "yuv420p", "-g", "30",
              "-c:a", "libvorbis", "-q:a", "3", "-ar", "44100", "-ac", "2",
+             "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
              "-t", "%.3f" % SECONDS, out_path], stdin=subprocess.PIPE)
         for i in range(n):
             t = i / FPS

@@ -9,7 +9,7 @@ FONT_SERIF_BOLD_ITALIC = "/usr/share/fonts/truetype/noto/NotoSerif-BoldItalic.tt
 
 
 def magick(*args):
-    subprocess.run(["convert", *args], check=True)
+    subprocess.run(["convert", *args[:-1], "-define", "png:exclude-chunks=date,time", args[-1]], check=True)
 
 
 def _both_sides(font, size, fill, dy, text, w):

@@ -29,7 +29,8 @@ def save_rgba(path, img):
     """An (h, w, 4) uint8 array as a PNG, through ImageMagick."""
     h, w = img.shape[:2]
     subprocess.run(["convert", "-size", "%dx%d" % (w, h), "-depth", "8", "rgba:-",
-                    "-define", "png:color-type=6", path], input=np.ascontiguousarray(img).tobytes(), check=True)
+                    "-define", "png:color-type=6",
+                    "-define", "png:exclude-chunks=date,time", path], input=np.ascontiguousarray(img).tobytes(), check=True)
 
 
 def dilate(mask):

@@ -35,7 +35,8 @@ def make(out):
                "(", "-size", "%dx%d" % (W * SS, H * SS), "xc:#f7f5ef", mask, "-alpha", "off",
                "-compose", "CopyOpacity", "-composite", ")",
                "-compose", "Over", "-composite", "-resize", "%dx%d" % (W, H), "-depth", "8",
-               "-define", "png:color-type=6", out)
+               "-define", "png:color-type=6",
+               "-define", "png:exclude-chunks=date,time", out)
 
 
 if __name__ == "__main__":

@@ -128,9 +128,9 @@ def make_all(assets_dir):
         wet = os.path.join(tmp, "mogged_wet.wav")
         write_wav(raw, mogg_sting())
         # a short hall tail; sox adds length, which the trim takes back so the sting ends on time
-        run("sox", raw, wet, "reverb", "35", "40", "70", "100", "0", "0", "trim", "0", "3.0",
+        run("sox", "-R", raw, wet, "reverb", "35", "40", "70", "100", "0", "0", "trim", "0", "3.0",
             "fade", "q", "0", "3.0", "0.3", "gain", "-n", "-1.5")
-        run("oggenc", "--quiet", "-q", "5", "-o", os.path.join(audio, "mogged.ogg"), wet)
+        run("oggenc", "--quiet", "--serial", "7", "-q", "5", "-o", os.path.join(audio, "mogged.ogg"), wet)
 
 
 if __name__ == "__main__":
