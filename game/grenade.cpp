@@ -87,7 +87,8 @@ void GameController::_create_grenade_warning() {
     danger_panel = danger_layer->make_child<PanelContainer>("Danger_Panel");
     StyleBoxFlat look;
     look.set_bg({0.09f, 0.025f, 0.025f, 0.94f}).set_border(2.0f, Color::hex("ff7355")).set_corner_radius_all(14.0f);
-    look.set_content_margin_all(14.0f);
+    look.content_margin[static_cast<int>(Side::Left)] = look.content_margin[static_cast<int>(Side::Right)] = 16.0f;
+    look.content_margin[static_cast<int>(Side::Top)] = look.content_margin[static_cast<int>(Side::Bottom)] = 8.0f;
     danger_panel->set_style(look);
     danger_panel->set_custom_minimum_size(WARNING_SIZE);
     danger_panel->set_anchors_and_offsets_preset(LayoutPreset::Center);
@@ -98,16 +99,16 @@ void GameController::_create_grenade_warning() {
 
     auto* column = danger_panel->make_child<VBoxContainer>("Danger_Column");
     column->set_alignment(BoxAlignment::Center);
-    column->set_separation(6.0f);
+    column->set_separation(0.0f);
     column->set_mouse_filter(MouseFilter::Ignore);
     auto* title = column->make_child<Label>("За мерваком граната!", "Danger_Title");
     title->set_font(bold_font);
-    title->set_font_size(28);
+    title->set_font_size(26);
     title->set_font_color({1.0f, 1.0f, 1.0f, 1.0f});
     title->set_horizontal_alignment(HAlign::Center);
     danger_countdown = column->make_child<Label>("4.0", "Danger_Countdown");
     danger_countdown->set_font(bold_font);
-    danger_countdown->set_font_size(60);
+    danger_countdown->set_font_size(54);
     danger_countdown->set_font_color(Color::hex("ffb38f"));
     danger_countdown->set_horizontal_alignment(HAlign::Center);
 }

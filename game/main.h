@@ -263,6 +263,8 @@ public:
     void _create_game_over_screen();
     // The result column centred in the safe rectangle; the restart button as wide as fits.
     void _layout_result_screen();
+    // The restart text in the largest type (up to its own) whose lines fit the button.
+    void _fit_restart_text();
     // The primary (white) or secondary (dark) button look.
     static void _style_button(Button& button, bool primary);
 

@@ -24,6 +24,8 @@ constexpr const char* TWO_LINE_RESTART = "Оказать Дунвелу псих
 constexpr float RESTART_WIDTH = 490.0f;
 constexpr float RESTART_HEIGHT_ONE_LINE = 64.0f;
 constexpr float RESTART_HEIGHT_TWO_LINES = 76.0f;
+constexpr int RESTART_FONT_SIZE = 19;
+constexpr int SMALLEST_RESTART_FONT_SIZE = 11;
 
 // The readout's own colours: a loss in red, a gain in green.
 const Color AWARD_NEGATIVE = Color::hex("fa423e");
@@ -73,7 +75,7 @@ void GameController::_create_game_over_screen() {
     column->set_separation(26.0f);
     column->set_mouse_filter(MouseFilter::Ignore);
 
-    result_title = centred_label(*column, "Result_Title", "Игра окончена!", 46, {1.0f, 1.0f, 1.0f, 1.0f}, bold_font);
+    result_title = centred_label(*column, "Result_Title", "Игра окончена!", 40, {1.0f, 1.0f, 1.0f, 1.0f}, bold_font);
     centred_label(*column, "Result_Caption", "Накоплено ауры:", 24, Color::hex("c9d1da"));
     earned_label = centred_label(*column, "Earned_Label", "+0", 72, AWARD_POSITIVE, bold_font);
     save_status = centred_label(*column, "Save_Status", "", 18, SAVE_FAILURE);
@@ -82,7 +84,7 @@ void GameController::_create_game_over_screen() {
 
     restart_button = column->make_child<Button>(ONE_LINE_RESTART, "Restart_Button");
     restart_button->set_font(bold_font);
-    restart_button->set_font_size(19);
+    restart_button->set_font_size(RESTART_FONT_SIZE);
     restart_button->set_custom_minimum_size({RESTART_WIDTH, RESTART_HEIGHT_ONE_LINE});
     _style_button(*restart_button, true);
     restart_button->pressed.connect([this] { _restart_game(); });
@@ -105,6 +107,28 @@ void GameController::_layout_result_screen() {
     result_center->set_offset(Side::Bottom, static_cast<float>(safe.y + safe.w - area.y - 12.0));
     const float width = std::min(RESTART_WIDTH, static_cast<float>(safe.z - 32.0));
     restart_button->set_custom_minimum_size({width, restart_button->custom_minimum_size().y});
+    _fit_restart_text();
+}
+
+void GameController::_fit_restart_text() {
+    Font* font = restart_button ? restart_button->font() : nullptr;
+    if (!font) return;
+    // On a narrow phone the text takes a smaller type rather than push the button past the screen.
+    const std::string& text = restart_button->text();
+    const float room = restart_button->custom_minimum_size().x -
+                       restart_button->style(ButtonState::Normal).minimum_size().x;
+    int size = RESTART_FONT_SIZE;
+    for (; size > SMALLEST_RESTART_FONT_SIZE; --size) {
+        float widest = 0.0f;
+        for (std::size_t begin = 0; begin <= text.size();) {
+            std::size_t end = text.find('\n', begin);
+            if (end == std::string::npos) end = text.size();
+            widest = std::max(widest, font->measure(std::string_view(text).substr(begin, end - begin), size));
+            begin = end + 1;
+        }
+        if (widest <= room) break;
+    }
+    restart_button->set_font_size(size);
 }
 
 void GameController::_set_result_mode(bool won) {
@@ -113,6 +137,7 @@ void GameController::_set_result_mode(bool won) {
     restart_button->set_text(won ? TWO_LINE_RESTART : ONE_LINE_RESTART);
     restart_button->set_custom_minimum_size(
         {restart_button->custom_minimum_size().x, won ? RESTART_HEIGHT_TWO_LINES : RESTART_HEIGHT_ONE_LINE});
+    _fit_restart_text();
 }
 
 void GameController::_display_earned(double value) {
