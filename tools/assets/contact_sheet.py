@@ -9,6 +9,7 @@ import sys
 import tempfile
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+FONT = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
 MODELS = ["pen_cap", "coin", "apple_core", "grenade", "coke_can_1", "coke_can_2", "coke_can_3",
           "paper_ball", "purina_one", "purina_one_android", "cat_ears"]
 
@@ -35,7 +36,7 @@ def main():
         args = []
         for tile, label in tiles:
             args += ["-label", label, tile]
-        run("montage", *args, "-tile", "11x2", "-geometry", "+4+4", "-pointsize", "13",
+        run("montage", *args, "-tile", "11x2", "-geometry", "+4+4", "-font", FONT, "-pointsize", "13",
             "-background", "#20232a", "-fill", "#e6e6e6", models)
         # pictures: the backgrounds side by side, the lettering on the eye bar's black, the menu on black
         pics = os.path.join(tmp, "pictures.png")
@@ -47,14 +48,19 @@ def main():
             "-geometry", "+0+12", "-composite", a("menu", "author_credit.png"), "-gravity", "north",
             "-geometry", "+0+150", "-composite", menu)
         portraits = [a("menu", "level_%s.png" % r) for r in ("mtn", "htn", "chad", "true_adam")]
-        args = []
-        for path, label in [(a("classroom_screen.png"), "classroom_screen"),
-                            (a("classroom_android_extended.png"), "classroom_android_extended"),
-                            (tag, "mogged_crisp"), (menu, "logo + author credit")] + \
-                           [(p, os.path.basename(p)[:-4]) for p in portraits]:
-            args += ["-label", label, path]
-        run("montage", *args, "-tile", "8x1", "-geometry", "x520+4+4", "-pointsize", "14",
-            "-background", "#20232a", "-fill", "#e6e6e6", pics)
+        labelled = []
+        for i, (path, label) in enumerate([(a("classroom_screen.png"), "classroom_screen"),
+                                           (a("classroom_android_extended.png"), "classroom_android_extended"),
+                                           (tag, "mogged_crisp"), (menu, "logo + author credit")] +
+                                          [(p, os.path.basename(p)[:-4]) for p in portraits]):
+            one = os.path.join(tmp, "p%d.png" % i)
+            height = 520 if i < 2 else 260
+            run("montage", "-label", label, path, "-geometry", "x%d+6+6" % height, "-font", FONT,
+                "-pointsize", "14", "-background", "#20232a", "-fill", "#e6e6e6", one)
+            labelled.append(one)
+        small = os.path.join(tmp, "small.png")
+        run("montage", *labelled[2:], "-tile", "3x2", "-geometry", "+0+0", "-background", "#20232a", small)
+        run("convert", labelled[0], labelled[1], small, "-background", "#20232a", "+append", pics)
         clip = os.path.join(tmp, "clip.png")
         run("ffmpeg", "-loglevel", "error", "-y", "-i", a("video", "explosion.ogv"), "-vf",
             "select=not(mod(n\\,8)),scale=108:-1,tile=12x1", "-frames:v", "1", clip)
