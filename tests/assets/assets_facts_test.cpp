@@ -107,6 +107,33 @@ TEST(LitterModels, HaveGeometryCentredOnTheOriginAndRadiiInRangeWithoutClamping)
     EXPECT_NEAR(radii["assets/purina_one_android.glb"], radii["assets/purina_one.glb"], 0.002);
 }
 
+TEST(LitterModels, PrintedItemsCarryTheirPrintAndNothingIsLeftAtDefaultGrey) {
+    // a lost texture turns a can into a blank cylinder; an unset material is the exporter's grey
+    const std::map<std::string, bool> printed = {
+        {"assets/coke_can_1.glb", true}, {"assets/coke_can_2.glb", true}, {"assets/coke_can_3.glb", true},
+        {"assets/paper_ball.glb", true}, {"assets/purina_one.glb", true}, {"assets/purina_one_android.glb", true},
+        {"assets/pen_cap.glb", false}, {"assets/coin.glb", false}, {"assets/apple_core.glb", false},
+        {"assets/grenade.glb", false}, {"assets/cat_ears.glb", false}};
+    for (const auto& [path, has_print] : printed) {
+        SCOPED_TRACE(path);
+        auto m = load(path);
+        ASSERT_TRUE(m.model);
+        bool textured = false;
+        for (const auto& mat : m.model->materials) {
+            ASSERT_TRUE(mat);
+            if (mat->albedo_texture) {
+                textured = true;
+                EXPECT_FALSE(mat->albedo_texture->empty());
+            } else {
+                const glm::vec4 c = mat->albedo;
+                EXPECT_FALSE(std::abs(c.r - c.g) < 0.01f && std::abs(c.g - c.b) < 0.01f && std::abs(c.r - 0.8f) < 0.05f)
+                    << "material left at the default grey";
+            }
+        }
+        EXPECT_EQ(textured, has_print);
+    }
+}
+
 TEST(LitterModels, PhonePouchIsLighterThanTheDesktopPouch) {
     auto desk = load("assets/purina_one.glb");
     auto phone = load("assets/purina_one_android.glb");

@@ -17,6 +17,8 @@ step() { echo "== $*"; }
 # Blender talks a lot: keep its output for when a step fails, show only the made files' lines
 quiet() { "$@" > "$log" 2>&1 || { cat "$log"; exit 1; }; grep -E "^(MODEL|PICTURE)" "$log" || true; }
 
+# the bake tool gets a build folder of its own (tests and benchmarks off), apart from anyone's working build
+export MERVAK_ASSET_BUILD=${MERVAK_ASSET_BUILD:-build/asset_tools}
 if [[ -f tools/assets/dunvel/make.sh ]]; then
   step "character and collar data"
   bash tools/assets/dunvel/make.sh
