@@ -17,7 +17,8 @@ struct Round {
     std::unique_ptr<mervak::App> app;
     mervak::GameController* game = nullptr;
 
-    Round() : app(mervak::App::create_for_tests()) {
+    // Catches save the progress at once, as on a desktop: into memory here, never the player's folder.
+    Round() : app((setenv("XDG_DATA_HOME", "/dev/shm/mervak_bench", 1), mervak::App::create_for_tests())) {
         game = app->tree().root().add_child(std::make_unique<mervak::GameController>(*app));
         app->set_delegate(game);
         if (!game->start_up()) {
@@ -31,26 +32,36 @@ struct Round {
     }
 };
 
-// Keeps exactly ten items falling, spread over the height above the collar and across the lanes.
+// Keeps ten items falling: half in the lanes above the collar, half beside it at the cloth's heights,
+// where the sweeping vest reaches them. Items that were caught, missed, or fell or were pushed out of
+// the way are put back, so the mix stays the same from tick to tick.
 void refill(mervak::GameController& g, int& next) {
     const double sky = g._sky_height();
-    while (g.active_items.size() < 10) {
-        const auto& lanes = g.reachable_lanes;
-        const double x = lanes[static_cast<std::size_t>(next * 37) % lanes.size()];
-        const double y = sky - 0.3 * static_cast<double>(next % 10);
-        g._spawn_item(mervak::SAFE_ITEMS[static_cast<std::size_t>(next) % mervak::SAFE_ITEMS.size()], x, y);
-        ++next;
-    }
-    // Items that dropped past the character go back to the top, so the mix stays the same.
+    const double base = g.model->position().y;
     for (mervak::Litter* item : g.active_items) {
-        if (item->state == mervak::LitterState::falling && item->node->position().y < 0.2) {
-            item->node->set_position({item->node->position().x, sky, mervak::FALL_Z});
-            item->deflected = false;
+        const glm::dvec3 p = item->node->position();
+        if (item->state == mervak::LitterState::falling && (p.y < base + 1.8 || std::abs(p.x) > 1.6)) {
+            g._retire_item(*item);
+            break;  // one per tick keeps the walk simple; the rest follow on the next ticks
+        }
+    }
+    int falling = 0;
+    for (const mervak::Litter* item : g.active_items) falling += item->state == mervak::LitterState::falling;
+    for (; falling < 10; ++falling, ++next) {
+        const int kind = mervak::SAFE_ITEMS[static_cast<std::size_t>(next) % mervak::SAFE_ITEMS.size()];
+        if (next % 2 == 0) {
+            const auto& lanes = g.reachable_lanes;
+            g._spawn_item(kind, lanes[static_cast<std::size_t>(next * 37) % lanes.size()], sky - 0.2 * (next % 8));
+        } else {
+            const double side = (next % 4 == 1) ? 1.0 : -1.0;
+            g._spawn_item(kind, side * (0.6 + 0.05 * (next % 7)), base + 2.0 + 0.1 * (next % 7));
         }
     }
 }
 
-void BM_FixedTickWhileDragging(benchmark::State& state) {
+// `through_events`: the drag arrives as mouse motion through the whole input routing (the interface's
+// hit test included); otherwise the pointer's move is handed to the collar directly.
+void run_ticks(benchmark::State& state, bool through_events) {
     Round round;
     mervak::GameController& g = *round.game;
     const glm::dvec2 grab = g.camera->unproject_position(g._outer(static_cast<int>(g.collar.size()) / 2));
@@ -68,23 +79,35 @@ void BM_FixedTickWhileDragging(benchmark::State& state) {
     move.kind = mervak::InputKind::MouseMotion;
     int next = 0;
     int tick = 0;
-    std::int64_t deflections = 0;
+    std::int64_t caught = 0;
+    g.score = 10;
     refill(g, next);
     for (auto _ : state) {
         // A sweep from side to side and open to half-closed, about once a second.
         const double phase = tick * (2.0 * 3.14159265358979 / 60.0);
         move.position = grab + glm::dvec2(-230.0 * std::sin(phase), 60.0 + 40.0 * std::cos(phase));
-        round.app->inject_event(move);
+        if (through_events) {
+            round.app->inject_event(move);
+        } else {
+            g._drag(move.position);
+        }
         round.app->step_tick(1.0 / 60.0);
         g.next_spawn_distance = 1.0;  // the ten items are the whole stream
+        caught += g.score - 10;
+        g.score = 10;                 // a steady mid-round speed, however many fall in
         refill(g, next);
         ++tick;
     }
-    for (const mervak::Litter* item : g.active_items) deflections += item->deflected ? 1 : 0;
-    state.counters["caught"] = static_cast<double>(g.score);
-    state.counters["deflected_now"] = static_cast<double>(deflections);
+    state.counters["caught_per_tick"] = static_cast<double>(caught) / tick;
+    state.counters["missed_per_tick"] = static_cast<double>(g.missed_count) / tick;
+    state.counters["records"] = static_cast<double>(g.item_pool.size());
 }
+
+void BM_FixedTickWhileDragging(benchmark::State& state) { run_ticks(state, true); }
+void BM_FixedTickCollarMovedDirectly(benchmark::State& state) { run_ticks(state, false); }
+
 BENCHMARK(BM_FixedTickWhileDragging)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FixedTickCollarMovedDirectly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BuildReachableLanes(benchmark::State& state) {
     Round round;

@@ -27,6 +27,15 @@ void GameController::_step_items(double delta, double distance) {
     const glm::dquat spin = glm::angleAxis(0.8 * delta, glm::dvec3(0.0, 0.0, 1.0)) *
                             glm::angleAxis(1.4 * delta, glm::dvec3(1.0, 0.0, 0.0));
     const double miss_line = _viewport_size().y + MISS_MARGIN;
+    // The camera is orthographic, so a point's screen height is affine in its position: four
+    // projections per step instead of one per item.
+    glm::dvec4 screen_y{0.0};
+    if (camera) {
+        const double origin = camera->unproject_position(glm::dvec3(0.0)).y;
+        screen_y = {camera->unproject_position({1.0, 0.0, 0.0}).y - origin,
+                    camera->unproject_position({0.0, 1.0, 0.0}).y - origin,
+                    camera->unproject_position({0.0, 0.0, 1.0}).y - origin, origin};
+    }
     for (Litter* item : step_walk_) {
         Node3D& node = *item->node;
         // Spin about the world's x axis, then its z axis, on top of the current orientation.
@@ -52,7 +61,7 @@ void GameController::_step_items(double delta, double distance) {
                 continue;
             }
         }
-        if (camera && camera->unproject_position(position).y > miss_line) {
+        if (camera && glm::dot(screen_y, glm::dvec4(position, 1.0)) > miss_line) {
             missed_count += 1;
             _register_aura_miss(item->kind);
             _retire_item(*item);

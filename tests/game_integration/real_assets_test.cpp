@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,11 +20,31 @@
 namespace mervak {
 namespace {
 
+// Catches save the progress at once on the desktop: keep every file these tests make out of the
+// player's own folder.
+std::string& folder_to_remove() {
+    static std::string folder;
+    return folder;
+}
+
+void use_scratch_data_folder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/mervak_game_test_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made) return std::string("/tmp");
+        folder_to_remove() = made;  // made before the exit hook, so it outlives it
+        std::atexit([] { std::filesystem::remove_all(folder_to_remove()); });
+        return std::string(made);
+    }();
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+}
+
 struct RealGame {
     std::unique_ptr<App> app;
     GameController* game = nullptr;
 
     explicit RealGame(std::vector<std::string> args = {}) {
+        use_scratch_data_folder();
         AppOptions options;
         options.user_args = std::move(args);
         app = App::create_for_tests(options);
@@ -86,7 +107,8 @@ TEST(RealStartUp, AssemblesTheSceneAndWaitsInTheMenu) {
         EXPECT_NEAR(c.reachable_lanes[i] - c.reachable_lanes[i - 1], 0.01, 1e-9);
     }
     EXPECT_TRUE(c.item_pool.empty()) << "the desktop makes no records before the first spawn";
-    EXPECT_NE(c.save_path.find("progress.json"), std::string::npos);
+    EXPECT_EQ(std::filesystem::path(c.save_path).filename(), "progress.json");
+    EXPECT_EQ(c.save_path.rfind("/tmp/mervak_game_test_", 0), 0u);
     EXPECT_EQ(c.save_path.find("test_progress_"), std::string::npos);
 }
 
