@@ -245,12 +245,14 @@ struct SoundFacts {
 
 class Sounds : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // Only decoding is looked at, so no sound card is wanted whatever the environment says.
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
