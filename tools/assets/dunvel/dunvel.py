@@ -68,12 +68,13 @@ def add_shape_keys(obj):
     obj.data.vertices.foreach_get("co", co)
     b = co.reshape(-1, 3)
     game = np.stack([b[:, 0], b[:, 2], -b[:, 1]], axis=-1)
+    skin_point = S.onto_body(game)
     obj.shape_key_add(name="Basis", from_mix=False)
     for name, field in (("Pull_Left", S.pull_left), ("Pull_Right", S.pull_right),
                         ("Pull_Back_Down", S.pull_back_down)):
         key = obj.shape_key_add(name=name, from_mix=False)
         key.slider_max = 2.0
-        moved = to_blender(game + field(game))
+        moved = to_blender(game + field(skin_point))
         key.data.foreach_set("co", moved.reshape(-1))
 
 
@@ -277,8 +278,8 @@ def build():
     skin = material("Skin", (0.86, 0.60, 0.47), 0.55)
     skin_ear = material("Skin_Ear_Inner", (0.82, 0.50, 0.42), 0.6)
     shirt = material("Shirt", (0.86, 0.87, 0.89), 0.72)
-    shirt_in = material("Shirt_Lining", (0.66, 0.68, 0.73), 0.8)
-    collar_in = material("Collar_Lining", (0.50, 0.52, 0.58), 0.85)
+    shirt_in = material("Shirt_Lining", (0.42, 0.44, 0.50), 0.8)
+    collar_in = material("Collar_Lining", (0.27, 0.29, 0.35), 0.85)
     vest_mat = material("Vest_Knit_Navy", (1.0, 1.0, 1.0), 0.9, image=knit_image((0.040, 0.058, 0.150)))
     vest_in = material("Vest_Lining", (0.030, 0.040, 0.095), 0.95)
     rib = material("Vest_Rib", (0.032, 0.045, 0.118), 0.9)
@@ -301,7 +302,10 @@ def build():
         body.append(S.to_world(phis[j], pts[:, 0], pts[:, 1]))
     body = np.concatenate(body)
     faces, _ = grid_faces(0, S.COLUMNS, body_rows)
-    make_object("Dunvel_Body", body, faces, [skin])
+    body_obj = make_object("Dunvel_Body", body, faces, [skin])
+    # The back under the shirt is only ever seen down inside the opened collar: shade it as the
+    # shadowed inside of a pocket, fading out up the neck.
+    shade_by_height(body_obj, body, 2.40, 2.70, 0.42)
 
     # Shirt: torso up to the neckline, then the collar's stand, the rounded fold and the fall outside.
     torso_rows = 12
@@ -336,6 +340,12 @@ def build():
         return 0                        # top of the fold and the outside of the fall
 
     verts, faces, mats, uvs = column_shell(mids, 0.008, vparam, 8.0, shirt_region)
+    # Under the vest's back panel the shirt's outside is never seen, except where the stretched cloth
+    # folds over inside the opening: there it takes the shade of the inside, so the fold reads as lining.
+    for k, face in enumerate(faces):
+        c = verts[face].mean(axis=0)
+        if mats[k] == 0 and abs(c[0]) < 0.40 and c[2] < -0.05 and c[1] < 2.52:
+            mats[k] = 1
     shirt_obj = make_object("Dunvel_Shirt", verts, faces, [shirt, shirt_in, collar_in], mats, uvs)
     recalc_normals(shirt_obj)
 
@@ -413,6 +423,16 @@ def build():
 
     build_head(skin, skin_ear, hair, hair_cap, eye_white, iris)
     return shirt_obj, vest
+
+
+def shade_by_height(obj, verts, low, high, darkest):
+    """Vertex colours that darken the mesh below `high`, down to `darkest` at `low` (linear factors).
+    Per-vertex float colours: Blender 3.4's exporter scrambles per-corner byte colours."""
+    mesh = obj.data
+    layer = mesh.color_attributes.new("Col", "FLOAT_COLOR", "POINT")
+    lin = darkest + (1.0 - darkest) * S.smoothstep(low, high, verts[:, 1])
+    rgba = np.stack([lin, lin * 0.94, lin * 0.92, np.ones_like(lin)], axis=-1)
+    layer.data.foreach_set("color", rgba.reshape(-1).astype(np.float32))
 
 
 def join(target, others, material_offset=0):

@@ -83,6 +83,10 @@ def set_pose(lateral, pull):
 
 
 setup()
+# DUNVEL_HIDE=Name,Name leaves those nodes out, to see what lies behind them.
+for name in filter(None, os.environ.get("DUNVEL_HIDE", "").split(",")):
+    if name in bpy.data.objects:
+        bpy.data.objects[name].hide_render = True
 os.makedirs(OUT, exist_ok=True)
 for lateral, pull in POSES:
     set_pose(lateral, pull)

@@ -137,10 +137,24 @@ def offset_polyline(poly, amount):
     return poly + n * amount
 
 
+def onto_body(p, iterations=4):
+    """Each point carried along the body's distance gradient onto the skin. The stretch is worked out
+    there, so every layer of cloth over one spot of skin moves alike and the layers never cross."""
+    p = np.array(p, dtype=float)
+    h = 1e-4
+    for _ in range(iterations):
+        d = body_sdf(p)
+        g = np.stack([(body_sdf(p + e) - body_sdf(p - e)) / (2 * h) for e in np.eye(3) * h], axis=-1)
+        g /= np.maximum(np.linalg.norm(g, axis=1, keepdims=True), 1e-9)
+        p -= g * d[:, None]
+    return p
+
+
 # ---- the collar's stretch ---------------------------------------------------------------------
-# Offsets per unit of blend weight, as functions of the rest position. Pull_Back_Down takes the back of
-# the collar back through the fall plane and down and balloons it into a wide loop; the vest's back
-# cloth follows, less and less toward his waist. Pull_Right slides the loop toward +x (screen left).
+# Offsets per unit of blend weight, as functions of the rest position (taken on the skin below it).
+# Pull_Back_Down takes the back of the collar back through the fall plane and down and balloons it into
+# a wide loop; the vest's back cloth follows, less and less toward his waist. Pull_Right slides the
+# loop toward +x (screen left).
 PULL_BACK = 0.68
 PULL_DOWN = 0.27
 PULL_SPREAD = 0.74
@@ -154,8 +168,7 @@ def _column_coords(p):
 
 
 def _angular(phi):
-    a = 0.5 * (1.0 + np.cos(np.pi * np.clip(np.abs(phi) / REACH_ANGLE, 0.0, 1.0)))
-    return a
+    return 0.5 * (1.0 + np.cos(np.pi * np.clip(np.abs(phi) / REACH_ANGLE, 0.0, 1.0)))
 
 
 def _side_falloff(p):
@@ -171,7 +184,7 @@ def pull_back_down(p):
     spread = np.sin(phi) * _angular(phi)
     d = np.zeros_like(p)
     d[:, 2] = -PULL_BACK * a * vz
-    d[:, 1] = -PULL_DOWN * a * vz * vz
+    d[:, 1] = -PULL_DOWN * a * vz
     d[:, 0] = PULL_SPREAD * spread * vx * _side_falloff(p)
     return d
 
