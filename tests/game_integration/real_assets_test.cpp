@@ -43,10 +43,11 @@ struct RealGame {
     std::unique_ptr<App> app;
     GameController* game = nullptr;
 
-    explicit RealGame(std::vector<std::string> args = {}) {
+    explicit RealGame(std::vector<std::string> args = {}, std::string platform = {}) {
         use_scratch_data_folder();
         AppOptions options;
         options.user_args = std::move(args);
+        options.platform = std::move(platform);
         app = App::create_for_tests(options);
         game = app->tree().root().add_child(std::make_unique<GameController>(*app));
         app->set_delegate(game);
@@ -138,6 +139,37 @@ TEST(RealStartUp, PhoneLayoutWarmsThePoolWithTheLighterPouch) {
         EXPECT_LE(c.item_radii[kind], 0.075) << kind;
         EXPECT_FALSE(c.item_pool[kind]->node->visible());
     }
+}
+
+TEST(RealStartUp, WindowsGetsTheFixedWindowUnlessThePhoneLayoutIsOn) {
+    {
+        RealGame g({}, "windows");
+        ASSERT_TRUE(g.started) << g.game->startup_error;
+        EXPECT_EQ(g.app->window_size(), glm::ivec2(501, 924));
+        EXPECT_FALSE(g.app->is_resizable());
+        EXPECT_FALSE(g.app->is_maximizable());
+        EXPECT_EQ(g.app->window_min_size(), glm::ivec2(501, 924));
+        EXPECT_EQ(g.app->window_max_size(), glm::ivec2(501, 924));
+    }
+    RealGame phone({"--test-android-layout"}, "windows");
+    ASSERT_TRUE(phone.started) << phone.game->startup_error;
+    EXPECT_TRUE(phone.app->is_resizable());
+    EXPECT_EQ(phone.app->window_max_size(), glm::ivec2(0, 0));
+    EXPECT_EQ(phone.game->item_pool.size(), 9u) << "the phone layout everywhere";
+    EXPECT_NE(phone.game->save_path.find("test_progress_"), std::string::npos);
+}
+
+TEST(RealCollar, NineCatchesAtOnceCountNineSoundsOnEightVoices) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    GameController& c = *g.game;
+    c._reset_stream();
+    c._clear_items();
+    g.pose(0.0, 1.0);
+    for (int i = 0; i < 9; ++i) c._spawn_item(SAFE_ITEMS[i % 8], 0.0, 4.0 + 0.01 * i);
+    c._step_items(0.016, 3.1);
+    EXPECT_EQ(c.catch_sound_count, 9);
+    EXPECT_LE(c.catch_audio->voices_playing(), 8);
 }
 
 TEST(RealCollar, EverySafeKindIsCaughtAtEveryStretch) {
