@@ -40,8 +40,10 @@ void GameController::_shutdown_progress() { saves.shutdown(total_points, catch_t
 
 void GameController::_show_save_status() {
     if (!save_status) return;
-    save_status->set_text(std::string(saves.failure_text()));
-    save_status->set_visible(saves.failure_shown());
+    // Asked every frame: only a change touches the label.
+    const std::string_view text = saves.failure_text();
+    if (save_status->text() != text) save_status->set_text(std::string(text));
+    if (save_status->visible() != saves.failure_shown()) save_status->set_visible(saves.failure_shown());
 }
 
 }  // namespace mervak
