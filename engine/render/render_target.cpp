@@ -10,6 +10,17 @@ int max_msaa_samples() {
     return n;
 }
 
+void set_srgb_encoding(bool on) {
+#ifdef __ANDROID__
+    (void)on;
+#else
+    if (on)
+        glEnable(GL_FRAMEBUFFER_SRGB);
+    else
+        glDisable(GL_FRAMEBUFFER_SRGB);
+#endif
+}
+
 RenderTarget::~RenderTarget() { release(); }
 
 void RenderTarget::release() {
@@ -30,7 +41,7 @@ void RenderTarget::ensure(int width, int height, int samples) {
 
     glGenTextures(1, &resolve_texture_);
     glBindTexture(GL_TEXTURE_2D, resolve_texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     // Bilinear, so a scaled-down 3D view is scaled back up smoothly.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -49,7 +60,7 @@ void RenderTarget::ensure(int width, int height, int samples) {
         glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
         glGenRenderbuffers(1, &msaa_color_);
         glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
         glGenRenderbuffers(1, &msaa_depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);

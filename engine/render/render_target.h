@@ -1,6 +1,7 @@
 #pragma once
 // An offscreen buffer for a 3D view: multisampled colour and depth when samples > 0, resolved into
-// a plain texture that is then laid over the screen or read back into a picture.
+// a plain texture that is then laid over the screen or read back into a picture. The colour is
+// stored sRGB-encoded: shaders write linear light, the GPU encodes it and blends in linear light.
 namespace mervak {
 
 class RenderTarget {
@@ -31,5 +32,9 @@ private:
 
 // The largest sample count the GPU offers for colour buffers.
 int max_msaa_samples();
+
+// Whether writes to sRGB buffers are encoded. Always so on OpenGL ES; desktop OpenGL needs it
+// switched on, and off again before drawing to the screen. The one desktop-only call.
+void set_srgb_encoding(bool on);
 
 }  // namespace mervak

@@ -2,11 +2,13 @@
 
 #include "engine/render/render_target.h"
 #include "engine/render/scene_pass.h"
+#include "engine/scene/color.h"
 #include "engine/scene/offscreen_view.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -72,13 +74,16 @@ void Renderer::render_offscreen(OffscreenView& view) {
     const int w = view.width(), h = view.height();
     r.offscreen_target.ensure(w, h, r.clamp_samples(view.msaa));
     r.offscreen_target.bind_for_drawing();
+    set_srgb_encoding(true);
     const glm::vec4 bg = view.environment.background_color;
-    glClearColor(bg.r * bg.a, bg.g * bg.a, bg.b * bg.a, bg.a);
+    const glm::vec3 bg_linear = srgb_to_linear(glm::vec3(bg)) * bg.a;
+    glClearColor(bg_linear.r, bg_linear.g, bg_linear.b, bg.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Previews keep the usual one-pixel detail threshold whatever the game view uses.
     r.pass.draw(view.root(), view.camera(), view.environment, w, h, 1.0);
     r.offscreen_target.resolve();
+    set_srgb_encoding(false);
 
     Image& image = *view.image();
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
@@ -89,15 +94,23 @@ void Renderer::render_offscreen(OffscreenView& view) {
     image.width = w;
     image.height = h;
     image.rgba.resize(rows.size());
-    // GL rows run bottom to top and hold premultiplied colour; pictures are straight, top down.
+    // GL rows run bottom to top and hold premultiplied linear light, sRGB-encoded; pictures are
+    // straight sRGB, top down.
+    static const auto decode = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = srgb_to_linear(static_cast<float>(i) / 255.0f);
+        return t;
+    }();
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* src = &rows[static_cast<std::size_t>(h - 1 - y) * w * 4];
         std::uint8_t* dst = image.pixel(0, y);
         for (int x = 0; x < w; ++x, src += 4, dst += 4) {
-            const int a = src[3];
-            for (int c = 0; c < 3; ++c)
-                dst[c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (src[c] * 255 + a / 2) / a));
-            dst[3] = static_cast<std::uint8_t>(a);
+            const float a = static_cast<float>(src[3]) / 255.0f;
+            for (int c = 0; c < 3; ++c) {
+                const float straight = a > 0.0f ? std::min(decode[src[c]] / a, 1.0f) : 0.0f;
+                dst[c] = static_cast<std::uint8_t>(std::lround(linear_to_srgb(straight) * 255.0f));
+            }
+            dst[3] = src[3];
         }
     }
     view.mark_rendered();
@@ -126,10 +139,12 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
         const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
         r.view_target.ensure(w3, h3, effective_msaa());
         r.view_target.bind_for_drawing();
+        set_srgb_encoding(true);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         r.pass.draw(*view.root, *camera, env, w3, h3, quality_.mesh_lod_threshold);
         r.view_target.resolve();
+        set_srgb_encoding(false);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);

@@ -15,7 +15,8 @@
 namespace mervak {
 
 namespace {
-constexpr int kMaxLights = 4;
+// The shader lights a scene with up to two directional lights; more are left out.
+constexpr std::size_t kMaxLights = 2;
 constexpr GLenum kMorphUnit = 2;
 constexpr int kFirstCustomUnit = 3;
 
@@ -42,10 +43,11 @@ void ScenePass::init(ShaderProgram* scene_program, ShaderProgram* mask_program, 
                        p.location("u_metallic_roughness_texture"), p.location("u_metallic"),
                        p.location("u_roughness"), p.location("u_emission"), p.location("u_unshaded"),
                        p.location("u_alpha_mode"), p.location("u_alpha_cutoff"), p.location("u_vertex_colors"),
-                       p.location("u_ambient"), p.location("u_light_count"), p.location("u_light_direction"),
+                       p.location("u_ambient"), p.location("u_light_half"), p.location("u_light_fresnel"),
+                       p.location("u_light_direction"),
                        p.location("u_light_color"), p.location("u_view_direction"), p.location("u_tonemap"),
                        p.location("u_exposure"), p.location("u_white_scale"),
-                       p.location("u_has_metallic_roughness_texture")};
+                       p.location("u_has_metallic_roughness_texture"), p.location("u_has_albedo_texture")};
     }
     if (!instance_buffer_) glGenBuffers(1, &instance_buffer_);
 }
@@ -147,6 +149,7 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
         glUniform4fv(u_->albedo, 1, glm::value_ptr(albedo));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures_.get(m.albedo_texture, true));
+        glUniform1i(u_->has_albedo_texture, m.albedo_texture ? 1 : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, textures_.get(m.metallic_roughness_texture, false));
         glUniform1i(u_->has_mr_texture, m.metallic_roughness_texture ? 1 : 0);
@@ -175,7 +178,8 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
                 else if constexpr (std::is_same_v<T, glm::mat4>) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(v));
                 else {
                     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-                    glBindTexture(GL_TEXTURE_2D, textures_.get(v, false));
+                    // Pictures reach custom shaders as linear light, like everything else they see.
+                    glBindTexture(GL_TEXTURE_2D, textures_.get(v, true));
                     glUniform1i(loc, unit);
                     ++unit;
                 }
@@ -206,12 +210,10 @@ void ScenePass::draw_item(const Item& item) {
             glUniform1i(u_->morph_texture, static_cast<int>(kMorphUnit));
             const glm::vec3 ambient = linear(env_->ambient_color) * env_->ambient_energy;
             glUniform3fv(u_->ambient, 1, glm::value_ptr(ambient));
-            const int lights = static_cast<int>(light_dirs_.size());
-            glUniform1i(u_->light_count, lights);
-            if (lights > 0) {
-                glUniform3fv(u_->light_direction, lights, glm::value_ptr(light_dirs_[0]));
-                glUniform3fv(u_->light_color, lights, glm::value_ptr(light_colors_[0]));
-            }
+            glUniform3fv(u_->light_direction, 2, glm::value_ptr(light_dirs_[0]));
+            glUniform3fv(u_->light_color, 2, glm::value_ptr(light_colors_[0]));
+            glUniform3fv(u_->light_half, 2, glm::value_ptr(light_half_[0]));
+            glUniform1fv(u_->light_fresnel, 2, light_fresnel_);
             glUniform3fv(u_->view_direction, 1, glm::value_ptr(view_direction_));
             glUniform1i(u_->tonemap, env_->tonemap == ToneMapper::Filmic ? 1 : 0);
             glUniform1f(u_->exposure, env_->exposure);
@@ -318,6 +320,16 @@ void ScenePass::draw(const Node& root, const Camera3D& camera, const Environment
     view_direction_ = glm::vec3(-camera.global_basis()[2]);
 
     gather(root, glm::dmat4(1.0), view, {hw, hh});
+    // Absent lights stay in the arrays as black ones.
+    light_dirs_.resize(kMaxLights, glm::vec3(0.0f, -1.0f, 0.0f));
+    light_colors_.resize(kMaxLights, glm::vec3(0.0f));
+    const glm::vec3 to_camera = -view_direction_;
+    for (std::size_t i = 0; i < kMaxLights; ++i) {
+        const glm::vec3 sum = -light_dirs_[i] + to_camera;
+        light_half_[i] = glm::length(sum) > 1e-6f ? glm::normalize(sum) : to_camera;
+        const float m = 1.0f - std::max(glm::dot(to_camera, light_half_[i]), 0.0f);
+        light_fresnel_[i] = m * m * m * m * m;
+    }
 
     // Near to far, so hidden fragments fail the depth test before they are shaded.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {

@@ -67,8 +67,8 @@ private:
     struct BuiltinUniforms {
         int model, view, projection, morph_texture, morph_count, vertex_count, morph_weights;
         int albedo, albedo_texture, mr_texture, metallic, roughness, emission, unshaded, alpha_mode,
-            alpha_cutoff, vertex_colors, ambient, light_count, light_direction, light_color,
-            view_direction, tonemap, exposure, white_scale, has_mr_texture;
+            alpha_cutoff, vertex_colors, ambient, light_half, light_fresnel, light_direction, light_color,
+            view_direction, tonemap, exposure, white_scale, has_mr_texture, has_albedo_texture;
     } builtin_[2]{};  // [0] plain, [1] cut-out
     const BuiltinUniforms* u_ = nullptr;  // of the bound built-in program
     bool is_builtin(const ShaderProgram* p) const { return p == scene_ || p == mask_; }
@@ -78,6 +78,8 @@ private:
     glm::vec3 view_direction_{0, 0, -1};
     const Environment* env_ = nullptr;
     std::vector<glm::vec3> light_dirs_, light_colors_;
+    glm::vec3 light_half_[2]{};
+    float light_fresnel_[2]{};
     ShaderProgram* bound_ = nullptr;
     const Material* bound_material_ = nullptr;
     int draw_calls_ = 0;

@@ -231,7 +231,8 @@ TEST_F(RenderTest, CustomShaderMaterialTakesNamedParameters) {
     mat->params["not_in_the_shader"] = 3.0f;  // ignored
     box->material_override = mat;
     auto img = draw();
-    EXPECT_LE(distance(mean(*img, 70, 110, 90, 130), {0, 127.5f, 255, 255}), 1);
+    // Custom shaders write linear light, like the built-in one: 0.5 shows as sRGB 188.
+    EXPECT_LE(distance(mean(*img, 70, 110, 90, 130), {0, linear_to_srgb(0.5f) * 255.0f, 255, 255}), 1);
 
     std::string error;
     EXPECT_FALSE(renderer_->preload_shader("no_such_shader", error));

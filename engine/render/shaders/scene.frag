@@ -1,5 +1,5 @@
-// Metallic-roughness shading under directional lights and a flat ambient, filmic tone mapping,
-// sRGB out with straight alpha. Built twice: with ALPHA_MASK for cut-out materials, and without,
+// Metallic-roughness shading under directional lights and a flat ambient, filmic tone mapping;
+// linear light out with straight alpha (the buffer encodes it as sRGB). Built twice: with ALPHA_MASK for cut-out materials, and without,
 // so opaque surfaces never discard and keep the early depth test.
 in vec3 v_normal;
 in vec2 v_uv;
@@ -9,6 +9,7 @@ out vec4 frag_color;
 
 uniform vec4 u_albedo;            // linear rgb, alpha
 uniform sampler2D u_albedo_texture;
+uniform int u_has_albedo_texture;
 uniform sampler2D u_metallic_roughness_texture;
 uniform int u_has_metallic_roughness_texture;
 uniform float u_metallic;
@@ -20,9 +21,12 @@ uniform float u_alpha_cutoff;
 uniform int u_vertex_colors;
 
 uniform vec3 u_ambient;           // linear, energy applied
-uniform int u_light_count;
-uniform vec3 u_light_direction[4];  // the way the light travels
-uniform vec3 u_light_color[4];      // linear, energy applied
+// Two directional lights; an absent one has no colour. With an orthographic camera the view
+// direction is the same for every pixel, so each light's half vector and Fresnel weight are too.
+uniform vec3 u_light_direction[2];  // the way the light travels
+uniform vec3 u_light_color[2];      // linear, energy applied
+uniform vec3 u_light_half[2];       // normalize(to light + to camera)
+uniform float u_light_fresnel[2];   // (1 - dot(to camera, half))^5
 uniform vec3 u_view_direction;      // the way the camera looks
 uniform int u_tonemap;              // 0 linear, 1 filmic
 uniform float u_exposure;
@@ -45,13 +49,6 @@ vec3 tonemap(vec3 c) {
     return c;
 }
 
-vec3 to_srgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    vec3 lo = c * 12.92;
-    vec3 hi = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
-    return mix(lo, hi, step(vec3(0.0031308), c));
-}
-
 // Ambient light reflected by a rough surface, fitted to the split-sum integral (Karis).
 vec3 env_brdf(vec3 f0, float roughness, float n_dot_v) {
     const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
@@ -63,7 +60,8 @@ vec3 env_brdf(vec3 f0, float roughness, float n_dot_v) {
 }
 
 void main() {
-    vec4 base = u_albedo * texture(u_albedo_texture, v_uv);
+    vec4 base = u_albedo;
+    if (u_has_albedo_texture == 1) base *= texture(u_albedo_texture, v_uv);
     if (u_vertex_colors == 1) base *= v_color;
     float alpha = base.a;
 #ifdef ALPHA_MASK
@@ -92,27 +90,21 @@ void main() {
         float a = roughness * roughness;
         float a2 = a * a;
         float k = a * 0.5;
+        float smith_v = n_dot_v * (1.0 - k) + k;
         color = vec3(0.0);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= u_light_count) break;
-            vec3 l = -u_light_direction[i];
-            float n_dot_l = max(dot(n, l), 0.0);
-            if (n_dot_l <= 0.0) continue;
-            vec3 h = normalize(l + v);
-            float n_dot_h = max(dot(n, h), 0.0);
-            float v_dot_h = max(dot(v, h), 0.0);
+        for (int i = 0; i < 2; ++i) {
+            float n_dot_l = max(dot(n, -u_light_direction[i]), 0.0);
+            float n_dot_h = max(dot(n, u_light_half[i]), 0.0);
             float q = n_dot_h * n_dot_h * (a2 - 1.0) + 1.0;
             float d = a2 / (PI * q * q);
-            float vis = 0.25 / ((n_dot_l * (1.0 - k) + k) * (n_dot_v * (1.0 - k) + k));
-            float m = 1.0 - v_dot_h;
-            float m2 = m * m;
-            vec3 f = f0 + (1.0 - f0) * (m2 * m2 * m);
+            float vis = 0.25 / ((n_dot_l * (1.0 - k) + k) * smith_v);
+            vec3 f = f0 + (1.0 - f0) * u_light_fresnel[i];
             // Lights are scaled so a white light of energy 1 gives full albedo head-on.
             vec3 specular = d * vis * f * PI;
-            color += (diffuse * (1.0 - f) + specular) * u_light_color[i] * n_dot_l;
+            color += (diffuse * (1.0 - f) + specular) * (u_light_color[i] * n_dot_l);
         }
         color += u_ambient * (diffuse + env_brdf(f0, roughness, n_dot_v));
     }
     color += u_emission;
-    frag_color = vec4(to_srgb(tonemap(color)), alpha);
+    frag_color = vec4(clamp(tonemap(color), 0.0, 1.0), alpha);
 }
