@@ -61,6 +61,20 @@ def sky_texture(path):
         "-blur", "0x2", "-depth", "8", path], check=True)
 
 
+def poster_texture(path):
+    """An alphabet chart: a title band and a grid of coloured letters."""
+    cells = []
+    colours = ["#a8382c", "#2f5f96", "#3d7a3b", "#b3701c"]
+    for i, letter in enumerate("АБВГДЕЖЗИКЛМ"):
+        x, y = 14 + (i % 3) * 76, 70 + (i // 3) * 76
+        cells += ["-fill", "#f4efe2", "-draw", "roundrectangle %d,%d %d,%d 8,8" % (x, y, x + 64, y + 64),
+                  "-fill", colours[i % 4], "-annotate", "+%d+%d" % (x + 14, y + 52), letter]
+    subprocess.run(["convert", "-size", "256x384", "xc:#caa968", "-fill", "#5e3f86",
+                    "-draw", "rectangle 0,0 256,52", "-font", FONT, "-pointsize", "30", "-fill", "#fbf4e6",
+                    "-annotate", "+40+38", "АЛФАВИТ", "-pointsize", "46", *cells, "-depth", "8", path],
+                   check=True)
+
+
 def box(name, mat, size, loc, bevel=0.01):
     obj = kit.primitive("cube", name, [mat], size=1.0)
     obj.data.transform(Matrix.Diagonal(Vector(size).to_4d()))
@@ -143,7 +157,11 @@ def build_room(tmp):
     # the sky glows so the window reads as daylight
     nt = sky.node_tree
     nt.links.new(nt.nodes["Image Texture"].outputs["Color"], nt.nodes["Principled BSDF"].inputs["Emission"])
-    nt.nodes["Principled BSDF"].inputs["Emission Strength"].default_value = 0.75
+    for link in list(nt.links):
+        if link.to_socket == nt.nodes["Principled BSDF"].inputs["Base Color"]:
+            nt.links.remove(link)
+    nt.nodes["Principled BSDF"].inputs["Base Color"].default_value = (0.0, 0.0, 0.0, 1.0)
+    nt.nodes["Principled BSDF"].inputs["Emission Strength"].default_value = 0.85
     sky.shadow_method = "NONE"  # the sun shines in through the window
 
     x0, x1 = ROOM_X
@@ -201,11 +219,12 @@ def build_room(tmp):
     clock_face = kit.material("Clock face", "#f3efe4", roughness=0.6)
     clock_rim = kit.material("Clock rim", "#3b4650", roughness=0.4, metallic=0.3)
     hands = kit.material("Clock hands", "#2b2f33", roughness=0.5)
-    poster = kit.material("Poster", "#d9b36a", roughness=0.8)
-    poster2 = kit.material("Poster inner", "#9fb6c9", roughness=0.8)
+    poster_png = os.path.join(tmp, "poster.png")
+    poster_texture(poster_png)
+    poster = kit.material("Poster", "#ffffff", roughness=0.8, image=poster_png)
     teacher = wood_material("Teacher desk", "#9b6e45", "#8a5f3a", 5.0)
     return dict(desk_top=desk_top, desk_frame=desk_frame, chair=chair, board=board, alu=alu,
-                clock_face=clock_face, clock_rim=clock_rim, hands=hands, poster=poster, poster2=poster2,
+                clock_face=clock_face, clock_rim=clock_rim, hands=hands, poster=poster,
                 teacher=teacher, win=(win_x0, win_x1, win_z0, win_z1))
 
 
@@ -269,7 +288,7 @@ def build_furniture(m):
                         box("Chair_Leg", m["desk_frame"], (0.025, 0.025, 0.45),
                             (x + sx + dx, y - 0.45 + dy, 0.225), 0.004)
     # a poster between the window and the board
-    box("Poster", m["poster"], (0.5, 0.01, 0.7), (BOARD_X0 - 0.3 + 0.0, WALL_Y - 0.01, 2.7), 0.004)
+    panel("Poster", m["poster"], 0.46, 0.69, (BOARD_X0 - 0.3, WALL_Y - 0.012, 2.7))
 
 
 def light_scene(scale_px):
@@ -313,10 +332,10 @@ def light_scene(scale_px):
     bounce.rotation_euler = (math.pi, 0, 0)  # facing up: light thrown back off the floor
     scene.collection.objects.link(bounce)
     win = bpy.data.objects.new("WindowGlow", bpy.data.lights.new("WindowGlow", "AREA"))
-    win.data.energy = 260.0
+    win.data.energy = 110.0
     win.data.size = 1.8
     win.data.color = (0.85, 0.92, 1.0)
-    win.location = (BOARD_X0 - 1.45, WALL_Y - 0.2, 1.95)
+    win.location = (BOARD_X0 - 1.45, WALL_Y - 0.7, 1.95)
     win.rotation_euler = (math.radians(90), 0, 0)
     scene.collection.objects.link(win)
 

@@ -348,13 +348,15 @@ def paper_ball(tex):
     seeds = [Vector((rng.uniform(-9, 9), rng.uniform(-9, 9), rng.uniform(-9, 9))) for _ in range(2)]
     for v in me.vertices:
         d = v.co.normalized()
-        # big folds from cellular noise (sharp ridges) and small wrinkles on top
-        fold = noise.voronoi(d * 2.2 + seeds[0])[0][0]
-        crinkle = noise.noise(d * 7.0 + seeds[1])
+        # crumpled sheets: flat facets meeting in sharp ridges where the cells of a cellular noise
+        # meet (F2 - F1 is small there), with fine wrinkles on top
+        dist, _ = noise.voronoi(d * 2.6 + seeds[0], distance_metric="DISTANCE", exponent=2.5)
+        ridge = min(1.0, (dist[1] - dist[0]) * 2.2)
+        crinkle = noise.noise(d * 8.0 + seeds[1])
         squash = 1.0 + 0.06 * d.x - 0.05 * d.z * d.z
-        v.co = d * 0.036 * squash * (1.0 - 0.16 * fold + 0.045 * crinkle)
+        v.co = d * 0.036 * squash * (1.06 - 0.17 * ridge + 0.035 * crinkle)
     me.use_auto_smooth = True
-    me.auto_smooth_angle = math.radians(24)
+    me.auto_smooth_angle = math.radians(20)
     bpy.ops.object.select_all(action="DESELECT")
     bpy.context.view_layer.objects.active = obj
     obj.select_set(True)
