@@ -302,6 +302,22 @@ TEST(RoundSaves, AFailedSaveIsRetriedByTheFrameStepTwoSecondsLater) {
     EXPECT_EQ(load_total(bad), 15);
 }
 
+TEST(RoundSaves, APendingSaveIsWrittenAtOnceWhenTheAppGoesAwayOrTheWindowCloses) {
+    for (AppNotification going : {AppNotification::Paused, AppNotification::CloseRequested}) {
+        RoundGame g;
+        GameController& c = g.c;
+        const std::string good = c.save_path;
+        c.save_path = c.saves.save_path = g.folder.file("missing_folder/progress.json");
+        g.start_at(0);
+        g.catch_item(7);
+        ASSERT_TRUE(c.save_pending());
+        c.save_path = c.saves.save_path = good;
+        g.app->inject_notification(going);
+        EXPECT_FALSE(c.save_pending());
+        EXPECT_EQ(load_progress(good).counts.at("paper"), 1);
+    }
+}
+
 TEST(RoundSaves, WithNowhereToKeepTheProgressNothingLandsInTheWorkingFolder) {
     test::Game g;  // no progress path chosen
     std::filesystem::remove(".tmp");
