@@ -593,12 +593,12 @@ def build_head(skin, skin_ear, hair, hair_cap, eye_white, iris):
             t_la = la + sway * s + (0.25 * s * math.copysign(1.0, lam0) if abs(lam0) > 80 else 0.0)
             d = np.array([[math.sin(t_th) * math.sin(t_la), math.cos(t_th), -math.sin(t_th) * math.cos(t_la)]])
             surf = head_surface(d, None, None)[0]
-            lift = 0.030 + 0.016 * math.sin(math.pi * min(s * 1.3, 1.0)) - 0.024 * s * s
+            lift = 0.022 + 0.020 * math.sin(math.pi * min(s * 1.2, 1.0)) - 0.006 * s
             pts.append(surf + d[0] * lift)
-            rads.append(0.06 * (1.0 - s) ** 0.8 + 0.004)
+            rads.append(0.085 * (1.0 - s) ** 0.7 + 0.004)
         centre_dir = np.array([math.sin(th) * math.sin(la), math.cos(th), -math.sin(th) * math.cos(la)])
         tufts.append(tube(np.array(pts), np.array(rads), 9, cap_start=True, cap_end=True,
-                          ellipse=(1.0, 0.26), twist_ref=tuple(centre_dir)))
+                          ellipse=(1.0, 0.22), twist_ref=tuple(centre_dir)))
     tv, tf = [], []
     for v, f in tufts:
         base = sum(len(x) for x in tv)
