@@ -15,8 +15,10 @@ public:
     void ensure(int width, int height, int samples);
     // Binds the buffer to draw into, with its viewport.
     void bind_for_drawing() const;
-    // Folds the samples into the texture (nothing to do without multisampling).
-    void resolve() const;
+    // Folds the samples into the texture (nothing to do without multisampling); the whole buffer
+    // or one rectangle of it.
+    void resolve() const { resolve(0, 0, width_, height_); }
+    void resolve(int x, int y, int w, int h) const;
     unsigned texture() const { return resolve_texture_; }
     unsigned resolve_framebuffer() const { return resolve_fbo_; }
     int width() const { return width_; }

@@ -73,15 +73,17 @@ void Renderer::render_offscreen(OffscreenView& view) {
     if (!r.ready) return;
     const int w = view.width(), h = view.height();
     r.offscreen_target.ensure(w, h, r.clamp_samples(view.msaa));
+    // Previews keep the usual one-pixel detail threshold whatever the game view uses.
+    r.pass.prepare(view.root(), view.camera(), view.environment, w, h, 1.0);
     r.offscreen_target.bind_for_drawing();
+    glDisable(GL_SCISSOR_TEST);
     set_srgb_encoding(true);
     const glm::vec4 bg = view.environment.background_color;
     const glm::vec3 bg_linear = srgb_to_linear(glm::vec3(bg)) * bg.a;
     glClearColor(bg_linear.r, bg_linear.g, bg_linear.b, bg.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Previews keep the usual one-pixel detail threshold whatever the game view uses.
-    r.pass.draw(view.root(), view.camera(), view.environment, w, h, 1.0);
+    r.pass.draw();
     r.offscreen_target.resolve();
     set_srgb_encoding(false);
 
@@ -137,29 +139,47 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
         const float scale = std::clamp(quality_.resolution_scale, 0.1f, 1.0f);
         const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
         const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-        r.view_target.ensure(w3, h3, effective_msaa());
-        r.view_target.bind_for_drawing();
-        set_srgb_encoding(true);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        r.pass.draw(*view.root, *camera, env, w3, h3, quality_.mesh_lod_threshold);
-        r.view_target.resolve();
-        set_srgb_encoding(false);
+        r.pass.prepare(*view.root, *camera, env, w3, h3, quality_.mesh_lod_threshold);
+        const ScenePass::PixelRect rect = r.pass.drawn_rect();
+        // Only the part of the view that surfaces can reach is cleared, drawn, resolved and laid
+        // over the background; with nothing in view the 3D pass costs nothing.
+        if (!rect.empty()) {
+            r.view_target.ensure(w3, h3, effective_msaa());
+            r.view_target.bind_for_drawing();
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(rect.x, rect.y, rect.w, rect.h);
+            set_srgb_encoding(true);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            r.pass.draw();
+            r.view_target.resolve(rect.x, rect.y, rect.w, rect.h);
+            set_srgb_encoding(false);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        r.composite.use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, r.view_target.texture());
-        r.composite.set("u_picture", 0);
-        glBindVertexArray(r.empty_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            // The same rectangle on the screen, a pixel inside its cleared margin so the bilinear
+            // upscale never reads what an earlier frame left outside it.
+            const double ux = static_cast<double>(width) / w3, uy = static_cast<double>(height) / h3;
+            const int sx0 = std::max(0, static_cast<int>(std::floor((rect.x + 1) * ux)));
+            const int sy0 = std::max(0, static_cast<int>(std::floor((rect.y + 1) * uy)));
+            const int sx1 = std::min(width, static_cast<int>(std::ceil((rect.x + rect.w - 1) * ux)));
+            const int sy1 = std::min(height, static_cast<int>(std::ceil((rect.y + rect.h - 1) * uy)));
+            glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            r.composite.use();
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, r.view_target.texture());
+            r.composite.set("u_picture", 0);
+            glBindVertexArray(r.empty_vao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDisable(GL_SCISSOR_TEST);
+        }
     }
     if (layers) layers(-19, INT_MAX);
 

@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace mervak {
@@ -84,14 +85,15 @@ void ScenePass::add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dma
         for (const auto& t : *instances) all.merge(local.transformed(t));
         local = all;
     }
-    // Blend shapes can push vertices outside the rest bounds; such meshes are never culled.
+    // Blend shapes can push vertices outside the rest bounds: their reach widens the box.
     bool morphing = false;
     for (float w : weights) morphing = morphing || w != 0.0f;
+    if (morphing) local = mesh->deformed_aabb(weights);
     const Aabb in_view = local.transformed(view * model);
-    if (!morphing && !in_view.empty()) {
-        if (in_view.min.x > half.x || in_view.max.x < -half.x || in_view.min.y > half.y || in_view.max.y < -half.y)
-            return;
-    }
+    if (in_view.empty()) return;
+    if (in_view.min.x > half.x || in_view.max.x < -half.x || in_view.min.y > half.y || in_view.max.y < -half.y)
+        return;
+    drawn_view_.merge(in_view);
     const double depth = in_view.empty() ? 0.0 : -in_view.center().z;
     double scale = 0.0;
     for (int c = 0; c < 3; ++c) scale = std::max(scale, glm::length(glm::dvec3(model[c])));
@@ -294,13 +296,15 @@ void ScenePass::draw_item(const Item& item) {
     }
 }
 
-void ScenePass::draw(const Node& root, const Camera3D& camera, const Environment& env, int width, int height,
-                     double lod_threshold_px) {
+void ScenePass::prepare(const Node& root, const Camera3D& camera, const Environment& env, int width, int height,
+                        double lod_threshold_px) {
     const double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
     pixels_per_unit_ = camera.size > 0.0 ? width / camera.size : 1.0;
     lod_threshold_ = lod_threshold_px;
     draw_calls_ = 0;
     triangles_ = 0;
+    drawn_view_ = Aabb{};
+    drawn_rect_ = PixelRect{};
     opaque_.clear();
     transparent_.clear();
     light_dirs_.clear();
@@ -342,9 +346,20 @@ void ScenePass::draw(const Node& root, const Camera3D& camera, const Environment
         return a.depth > b.depth;
     });
 
+    if (!drawn_view_.empty() && (!opaque_.empty() || !transparent_.empty())) {
+        // View units to pixels, with two pixels to spare for rounding and multisample edges.
+        const double sx = width / (2.0 * hw), sy = height / (2.0 * hh);
+        const int x0 = std::max(0, static_cast<int>(std::floor((drawn_view_.min.x + hw) * sx)) - 2);
+        const int y0 = std::max(0, static_cast<int>(std::floor((drawn_view_.min.y + hh) * sy)) - 2);
+        const int x1 = std::min(width, static_cast<int>(std::ceil((drawn_view_.max.x + hw) * sx)) + 2);
+        const int y1 = std::min(height, static_cast<int>(std::ceil((drawn_view_.max.y + hh) * sy)) + 2);
+        if (x1 > x0 && y1 > y0) drawn_rect_ = {x0, y0, x1 - x0, y1 - y0};
+    }
+}
+
+void ScenePass::draw() {
     bound_ = nullptr;
     bound_material_ = nullptr;
-    glDisable(GL_SCISSOR_TEST);
     glDepthFunc(GL_LEQUAL);
     // Plain instances read the identity from the instance attribute's constant value.
     for (unsigned c = 0; c < 4; ++c) {

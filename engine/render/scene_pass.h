@@ -23,10 +23,20 @@ public:
     void init(ShaderProgram* scene_program, ShaderProgram* mask_program, std::string custom_dir);
     bool load_custom(const std::string& name, std::string& error);
 
-    // Draws the world under `root` with the camera into a picture of `width` x `height` pixels.
-    // Meshes whose simpler detail levels stray less than `lod_threshold_px` pixels use them.
-    void draw(const Node& root, const Camera3D& camera, const Environment& env, int width, int height,
-              double lod_threshold_px);
+    // Gathers and sorts what the world under `root` shows through the camera, for a picture of
+    // `width` x `height` pixels. Meshes whose simpler detail levels stray less than
+    // `lod_threshold_px` pixels use them.
+    void prepare(const Node& root, const Camera3D& camera, const Environment& env, int width, int height,
+                 double lod_threshold_px);
+    // The pixels the prepared surfaces can touch (GL order: from the bottom left), a little
+    // generous; empty when nothing is to be drawn.
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool empty() const { return w <= 0 || h <= 0; }
+    };
+    const PixelRect& drawn_rect() const { return drawn_rect_; }
+    // Draws the prepared surfaces onto the bound buffer.
+    void draw();
     // Triangles drawn by the last pass.
     std::size_t triangles() const { return triangles_; }
     int draw_calls() const { return draw_calls_; }
@@ -82,6 +92,8 @@ private:
     float light_fresnel_[2]{};
     ShaderProgram* bound_ = nullptr;
     const Material* bound_material_ = nullptr;
+    PixelRect drawn_rect_;
+    Aabb drawn_view_;  // view-space bounds of everything gathered
     int draw_calls_ = 0;
     std::size_t triangles_ = 0;
     double pixels_per_unit_ = 1.0;

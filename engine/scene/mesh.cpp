@@ -1,5 +1,8 @@
 #include "engine/scene/mesh.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace mervak {
 
 void Surface::clear() {
@@ -41,7 +44,24 @@ void Mesh::mark_changed() {
         aabb_.merge(s.aabb);
     }
     default_weights.resize(blend_shape_names.size(), 0.0f);
+    shape_reach_.assign(blend_shape_names.size(), 0.0f);
+    for (const auto& s : surfaces)
+        for (std::size_t k = 0; k < s.blend_shapes.size() && k < shape_reach_.size(); ++k)
+            for (const auto& d : s.blend_shapes[k].position_offsets)
+                shape_reach_[k] = std::max(shape_reach_[k], glm::length(d));
     ++revision_;
+}
+
+Aabb Mesh::deformed_aabb(std::span<const float> weights) const {
+    double grow = 0.0;
+    for (std::size_t k = 0; k < weights.size() && k < shape_reach_.size(); ++k)
+        grow += std::abs(static_cast<double>(weights[k])) * shape_reach_[k];
+    Aabb out = aabb_;
+    if (!out.empty() && grow > 0.0) {
+        out.min -= glm::dvec3(grow);
+        out.max += glm::dvec3(grow);
+    }
+    return out;
 }
 
 void evaluate_blend_shapes(const Surface& s, std::span<const float> weights,

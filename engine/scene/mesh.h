@@ -57,12 +57,16 @@ public:
 
     // Bounds of every surface's undeformed positions.
     const Aabb& aabb() const { return aabb_; }
+    // Bounds that hold the mesh as any of these weights may deform it (the rest bounds grown by
+    // each shape's largest offset times its weight): cheap and never too small.
+    Aabb deformed_aabb(std::span<const float> weights) const;
     // Call after editing the surfaces: recomputes the bounds, bumps the revision.
     void mark_changed();
     std::uint64_t revision() const { return revision_; }
 
 private:
     Aabb aabb_;
+    std::vector<float> shape_reach_;  // per blend shape: the longest offset of any vertex
     std::uint64_t revision_ = 1;
 };
 

@@ -263,3 +263,25 @@ TEST_F(RenderTest, MaskedAlphaCutsOutOrDrawsOpaque) {
     box->material_override->albedo.a = 0.7f;
     EXPECT_LE(distance(mean(*draw(), 75, 115, 85, 125), {255, 0, 0, 255}), 1) << "drawn fully opaque";
 }
+
+TEST_F(RenderTest, OnlyWhatIsInViewIsDrawnAndNothingStaleRemains) {
+    renderer_->set_quality({.resolution_scale = 0.8f, .msaa = 4});
+    auto* box = add_box({-1.2, 2.0, 0}, kRed);  // top left
+    auto first = draw();
+    EXPECT_LE(distance(mean(*first, 28, 28, 36, 36), rgba8(kRed)), 2);
+    box->set_position({1.2, -2.0, 0});  // bottom right
+    auto second = draw();
+    keep(*second, "moved_box");
+    EXPECT_LE(distance(mean(*second, 124, 204, 132, 212), rgba8(kRed)), 2);
+    // Where the box was, only the background: nothing of the first frame is left over.
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const std::uint8_t* p = second->pixel(x, y);
+            ASSERT_LE(distance(glm::vec4(p[0], p[1], p[2], 255), rgba8(env.background_color)), 1)
+                << "left over at " << x << "," << y;
+        }
+    box->set_position({0, 10, 0});  // out of view: the 3D pass has nothing to do
+    auto empty = draw();
+    EXPECT_EQ(renderer_->last_draw_calls(), 0);
+    EXPECT_LE(distance(mean(*empty, 0, 0, kWidth, kHeight), rgba8(env.background_color)), 1);
+}
