@@ -55,8 +55,10 @@ class Blast:
         self.s_life = rng.uniform(0.35, 0.9, k)
 
     def puff_field(self, t):
-        """Smooth union of the fireball's puffs: > 0 inside, rising toward the hot core."""
+        """Smooth union of the fireball's puffs (> 0 inside, rising toward the hot core), the ripple
+        that makes its edges lick, and the puffs as a height map of domes."""
         field = np.full((H, W), -1.0, np.float32)
+        height = np.zeros((H, W), np.float32)  # the billows as domes, in pixels, for shading
         grow = ease_out((t - 0.03) / 0.75)
         for a, d, s, r, dl in zip(self.ang, self.dist, self.size, self.rise, self.delay):
             g = ease_out((t - 0.03 - dl) / 0.7)
@@ -68,11 +70,13 @@ class Blast:
             rad = (60 + 190 * s) * g * (1.0 + 0.25 * max(0.0, t - 0.9))
             dd = np.sqrt((xx - px) ** 2 + (yy - py) ** 2) / max(rad, 1.0)
             field = np.maximum(field, 1.0 - dd)
+            height = np.maximum(height, np.sqrt(np.clip(1.0 - dd * dd, 0.0, 1.0)) * rad)
         core = 1.0 - np.sqrt((xx - CX) ** 2 + ((yy - CY) * 0.95) ** 2) / max(1.0, 300 * grow)
         field = np.maximum(field, core)
         # rolling flame edges: a slow interference of waves makes the bands lick in and out
         wobble = np.sin(xx / 23.0 + t * 4.0) * np.sin(yy / 19.0 - t * 3.0) + 0.6 * np.sin((xx + yy) / 11.0 - t * 6.0)
-        return field + 0.045 * wobble
+        # fire licks; smoke rolls in rounder billows
+        return field, (0.045 - 0.025 * smooth(0.6, 1.6, t)) * wobble, height
 
     def frame(self, t):
         img = np.empty((H, W, 3), np.float32)
@@ -82,7 +86,8 @@ class Blast:
         bg = DARK + np.array([120, 42, 18], float) * heat_bg
         img[:] = bg + (np.array([90, 40, 12], float) * heat_bg)[None, None, :] * glow[..., None]
         # the fireball cools from yellow to orange to smoke, and thins out at the end
-        f = self.puff_field(t)
+        base, ripple, height = self.puff_field(t)
+        f = base + ripple
         cool = smooth(0.55, 1.9, t)
         thin = smooth(1.6, 3.0, t) * 1.05
         inside = f > thin
@@ -95,8 +100,11 @@ class Blast:
         colour = np.where((band > 0.62)[..., None], mix(hot_y, smoke_l, cool),
                           np.where((band > 0.3)[..., None], mix(hot_o, smoke_l * 0.92, cool),
                                    mix(hot_r, smoke_d, cool)))
-        # light from the top-left on each puff of smoke
-        shade = 1.0 + 0.18 * cool * np.clip((CY - yy) / H, -1, 1)[..., None]
+        # cel shading: each billow lit from the top left, one step lighter or darker
+        gy, gx = np.gradient(height)
+        lit = (-gx * -0.5 + -gy * -0.6 + 0.62) / np.sqrt(gx * gx + gy * gy + 1.0)
+        shade = 1.0 + np.where(lit > 0.8, 0.12, 0.0) - np.where(lit < 0.3, 0.14, 0.0)
+        shade = (shade * (1.0 + 0.18 * cool * np.clip((CY - yy) / H, -1, 1)))[..., None]
         fade = 1.0 - smooth(2.5, 3.1, t)
         colour = colour * shade * fade + DARK * (1 - fade)
         edge = inside & (band < 0.035)
