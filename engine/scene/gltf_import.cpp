@@ -38,8 +38,20 @@ std::string one_line(std::string s) {
     return s;
 }
 
+// `user` is the model being read: its buffers are in place when pictures are decoded.
 bool decode_image(tinygltf::Image* image, const int, std::string* err, std::string*, int, int,
-                  const unsigned char* bytes, int size, void*) {
+                  const unsigned char* bytes, int size, void* user) {
+    // tinygltf hands over a picture's buffer view without checking that it lies inside its
+    // buffer; a damaged file must not make the decoder read past the end.
+    const auto* model = static_cast<const tinygltf::Model*>(user);
+    if (model && image->bufferView >= 0) {
+        const auto& view = model->bufferViews[static_cast<std::size_t>(image->bufferView)];
+        const auto& data = model->buffers[static_cast<std::size_t>(view.buffer)].data;
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) {
+            if (err) *err += "picture '" + image->name + "' lies outside its buffer";
+            return false;
+        }
+    }
     std::string why;
     auto decoded = load_image_memory(bytes, static_cast<std::size_t>(size > 0 ? size : 0), why);
     if (!decoded) {
@@ -485,8 +497,8 @@ std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::s
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(decode_image, nullptr);
     tinygltf::Model gm;
+    loader.SetImageLoader(decode_image, &gm);
     std::string err, warn;
     const std::string ext = std::filesystem::path(path).extension().string();
     const bool binary = ext == ".glb" || ext == ".GLB";

@@ -127,12 +127,13 @@ TEST(Model, BadFilesGiveOneLineNamingTheFile) {
     const std::string buffer =
         "data:application/octet-stream;base64,"
         "AACAvwAAgL8AAAAAAACAPwAAgL8AAAAAAACAPwAAgD8AAAAAAACAvwAAgD8AAAAAAAABAAIAAAACAAMA";
-    auto gltf = [&](const std::string& index_count, const std::string& node_mesh, const std::string& pos_count) {
+    auto gltf = [&](const std::string& index_count, const std::string& node_mesh, const std::string& pos_count,
+                    const std::string& extra_view = "", const std::string& extra = "") {
         return std::string("{\"asset\":{\"version\":\"2.0\"},\"scenes\":[{\"nodes\":[0]}],") +
                "\"nodes\":[{\"name\":\"N\",\"mesh\":" + node_mesh + "}]," +
                "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}]," +
                "\"buffers\":[{\"byteLength\":60,\"uri\":\"" + buffer + "\"}]," +
-               "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":48},{\"buffer\":0,\"byteOffset\":48,\"byteLength\":12}]," +
+               "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":48},{\"buffer\":0,\"byteOffset\":48,\"byteLength\":12}" + extra_view + "]," + extra +
                "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" + pos_count +
                ",\"type\":\"VEC3\",\"min\":[-1,-1,0],\"max\":[1,1,0]}," +
                "{\"bufferView\":1,\"componentType\":5123,\"count\":" + index_count + ",\"type\":\"SCALAR\"}]}";
@@ -145,6 +146,11 @@ TEST(Model, BadFilesGiveOneLineNamingTheFile) {
         {"short_indices.gltf", gltf("9", "0", "4"), "past the end"},
         {"missing_mesh.gltf", gltf("6", "3", "4"), "names a missing mesh"},
         {"few_positions.gltf", gltf("6", "0", "2"), "index past its last vertex"},
+        // A picture whose bytes would lie past the end of the buffer.
+        {"picture_outside.gltf",
+         gltf("6", "0", "4", R"(,{"buffer":0,"byteOffset":40,"byteLength":4000})",
+              R"("images":[{"bufferView":2,"mimeType":"image/png"}],)"),
+         "lies outside its buffer"},
         {"garbage.glb", "this is not a model", "not a valid glTF file"},
         {"truncated.glb", std::string("glTF\x02\0\0\0", 8), "not a valid glTF file"},
     };
