@@ -166,6 +166,9 @@ std::optional<std::vector<GarmentMesh>> read_garment_meshes(const std::string& p
                     } else {
                         for (std::uint32_t idx : s.indices) g.indices.push_back(base + idx);
                     }
+                    g.triangle_surfaces.resize(g.indices.size() / 3,
+                                               static_cast<std::uint32_t>(g.surface_materials.size()));
+                    g.surface_materials.push_back(s.material ? s.material->name : std::string());
                 }
                 garment.push_back(std::move(g));
             }

@@ -75,6 +75,8 @@ struct GarmentMesh {
     std::vector<glm::dvec3> positions;
     std::vector<std::uint32_t> indices;  // triangles
     std::vector<glm::dvec3> pull_left, pull_right, pull_back_down;
+    std::vector<std::string> surface_materials;       // material name of each surface
+    std::vector<std::uint32_t> triangle_surfaces;     // the surface each triangle came from
 };
 // The garment meshes of the model file (the meshes that carry "Pull_Back_Down"), in scene order.
 // Fails with one line naming the file when it cannot be read or a garment mesh lacks a shape.

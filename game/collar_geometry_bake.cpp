@@ -104,8 +104,16 @@ std::vector<CollarSample> collar_samples_from_shirt(const GarmentMesh& shirt) {
 std::vector<glm::dvec2> vest_section(const GarmentMesh& vest, double lateral, double pull) {
     std::vector<glm::dvec3> shaped;
     deform_garment(vest, lateral, pull, shaped);
+    std::vector<std::uint32_t> cloth;
+    cloth.reserve(vest.indices.size());
+    for (std::size_t t = 0; t < vest.indices.size() / 3; ++t) {
+        const std::uint32_t surface = t < vest.triangle_surfaces.size() ? vest.triangle_surfaces[t] : 0;
+        if (surface < vest.surface_materials.size() && vest.surface_materials[surface] == VEST_LINING_MATERIAL) continue;
+        cloth.insert(cloth.end(), vest.indices.begin() + static_cast<std::ptrdiff_t>(3 * t),
+                     vest.indices.begin() + static_cast<std::ptrdiff_t>(3 * t + 3));
+    }
     std::vector<glm::dvec2> pairs;
-    section_with_plane_z(shaped, vest.indices, FALL_PLANE_Z, pairs);
+    section_with_plane_z(shaped, cloth, FALL_PLANE_Z, pairs);
 
     // Join the cut's pieces into runs: neighbouring triangles cut their shared edge at the very same point.
     using Key = std::pair<double, double>;

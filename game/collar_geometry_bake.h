@@ -19,6 +19,9 @@ namespace mervak {
 
 inline constexpr const char* COLLAR_MESH_NAME = "Dunvel_Shirt";
 inline constexpr const char* VEST_MESH_NAME = "Dunvel_Vest";
+// The vest's lining lies a sixtieth of a unit inside its knit: the guard follows the knit side alone,
+// which halves the cache and the memory it takes.
+inline constexpr const char* VEST_LINING_MATERIAL = "Vest_Lining";
 inline constexpr double FALL_PLANE_Z = -0.48;
 inline constexpr int GUARD_RESOLUTION = 60;  // pose cells 1.45 / 60 ~ 0.024 apart, the guard sweep's step
 

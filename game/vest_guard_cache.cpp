@@ -193,17 +193,22 @@ std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uin
             if (first[s] > last[s] || last[s] >= GUARD_BIN_COUNT)
                 return fail("cell " + std::to_string(c) + " gives a segment bins out of range");
         }
+        // Bin k lists, in outline order, the segments whose run of bins includes k.
         auto& bin_offsets = cache.bin_offsets[c];
         auto& bin_points = cache.bin_points[c];
-        bin_offsets.push_back(0);
-        for (int k = 0; k < GUARD_BIN_COUNT; ++k) {
-            for (std::uint32_t s = 0; s < count; ++s) {
-                if (first[s] > k || last[s] < k) continue;
-                bin_points.push_back(section[2 * s]);
-                bin_points.push_back(section[2 * s + 1]);
+        bin_offsets.assign(GUARD_BIN_COUNT + 1, 0);
+        for (std::uint32_t s = 0; s < count; ++s)
+            for (int k = first[s]; k <= last[s]; ++k) bin_offsets[static_cast<std::size_t>(k) + 1] += 2;
+        for (int k = 0; k < GUARD_BIN_COUNT; ++k) bin_offsets[k + 1] += bin_offsets[k];
+        bin_points.resize(static_cast<std::size_t>(bin_offsets[GUARD_BIN_COUNT]));
+        std::vector<int> fill(bin_offsets.begin(), bin_offsets.end() - 1);
+        for (std::uint32_t s = 0; s < count; ++s)
+            for (int k = first[s]; k <= last[s]; ++k) {
+                auto& at_bin = fill[static_cast<std::size_t>(k)];
+                bin_points[static_cast<std::size_t>(at_bin)] = section[2 * s];
+                bin_points[static_cast<std::size_t>(at_bin) + 1] = section[2 * s + 1];
+                at_bin += 2;
             }
-            bin_offsets.push_back(static_cast<int>(bin_points.size()));
-        }
     }
     if (at != body.size()) return fail("body has " + std::to_string(body.size() - at) + " bytes past the last cell");
     return cache;
