@@ -58,8 +58,8 @@ def ruled_paper(path, size=256):
     lines = []
     for y in range(22, size, 22):
         lines += ["-draw", "line 0,%d %d,%d" % (y, size, y)]
-    magick("-size", "%dx%d" % (size, size), "xc:#ebe7dc", "-stroke", "#8aa6cf", "-strokewidth", "3",
-           *lines, "-stroke", "#d4707a", "-draw", "line 40,0 40,%d" % size,
+    magick("-size", "%dx%d" % (size, size), "xc:#dcd8cc", "-stroke", "#6f8fc0", "-strokewidth", "3",
+           *lines, "-stroke", "#c85a66", "-draw", "line 40,0 40,%d" % size,
            "-stroke", "#9fa3a8", "-strokewidth", "2", "-fill", "none",
            "-draw", "bezier 70,60 110,40 150,80 190,50", "-draw", "bezier 64,148 120,120 160,160 220,136",
            "-depth", "8", path)
