@@ -1,5 +1,6 @@
 #pragma once
 // A light from infinitely far away: its light travels along the node's -z axis. No shadows.
+// A world is lit by its first two visible directional lights (in tree order); more are ignored.
 #include "engine/scene/node3d.h"
 
 namespace mervak {

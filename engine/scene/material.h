@@ -2,7 +2,12 @@
 // How a surface is drawn. A material is plain data shared by pointer: changing a field shows at
 // the next drawn frame. Colours are sRGB-encoded with straight alpha (see color.h).
 // A material with a `shader` name is a custom shader material: the renderer loads
-// `<shader dir>/<shader>.vert/.frag` and sets each entry of `params` on the uniform of that name.
+// `<shader dir>/<shader>.vert/.frag` and sets each entry of `params` on the uniform of that name
+// (names the shader lacks are ignored; pictures are bound to texture units in name order and read
+// as linear light). Such a shader gets the vertex attributes at locations 0 position, 1 normal,
+// 2 uv, 3 colour and 4-7 the instance transform (identity for plain meshes), the uniforms
+// u_model, u_view and u_projection, and writes linear light with straight alpha. Its alpha mode,
+// sidedness, depth and priority settings below apply as for the built-in shader.
 #include "engine/core/image.h"
 
 #include <glm/glm.hpp>
