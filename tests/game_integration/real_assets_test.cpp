@@ -17,6 +17,10 @@
 #include <memory>
 #include <string>
 
+#ifndef MERVAK_DATA_ROOT
+#define MERVAK_DATA_ROOT MERVAK_SOURCE_DIR
+#endif
+
 namespace mervak {
 namespace {
 
@@ -157,6 +161,63 @@ TEST(RealStartUp, WindowsGetsTheFixedWindowUnlessThePhoneLayoutIsOn) {
     EXPECT_EQ(phone.app->window_max_size(), glm::ivec2(0, 0));
     EXPECT_EQ(phone.game->item_pool.size(), 9u) << "the phone layout everywhere";
     EXPECT_NE(phone.game->save_path.find("test_progress_"), std::string::npos);
+}
+
+// A copy of the packaged data made of links, with one file spoiled or missing.
+struct SpoiledData {
+    std::filesystem::path root;
+    std::string previous;
+    explicit SpoiledData(const std::string& spoiled, const char* content) {
+        char pattern[] = "/tmp/mervak_spoiled_XXXXXX";
+        root = mkdtemp(pattern);
+        const std::filesystem::path source = MERVAK_DATA_ROOT;
+        for (const char* top : {"assets", "shaders"}) {
+            if (!std::filesystem::exists(source / top)) continue;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(source / top)) {
+                const auto target = root / std::filesystem::relative(entry.path(), source);
+                if (entry.is_directory()) {
+                    std::filesystem::create_directories(target);
+                } else {
+                    std::filesystem::create_directories(target.parent_path());
+                    std::filesystem::create_symlink(entry.path(), target);
+                }
+            }
+        }
+        std::filesystem::remove(root / spoiled);
+        if (content) {
+            FILE* f = std::fopen((root / spoiled).c_str(), "wb");
+            std::fputs(content, f);
+            std::fclose(f);
+        }
+        if (const char* was = std::getenv("MERVAK_DATA_DIR")) previous = was;
+        setenv("MERVAK_DATA_DIR", root.c_str(), 1);
+    }
+    ~SpoiledData() {
+        if (previous.empty()) {
+            unsetenv("MERVAK_DATA_DIR");
+        } else {
+            setenv("MERVAK_DATA_DIR", previous.c_str(), 1);
+        }
+        std::filesystem::remove_all(root);
+    }
+};
+
+TEST(RealStartUp, ASpoiledPackagedFileStopsStartUpNamingIt) {
+    struct Case {
+        const char* file;
+        const char* content;  // nullptr: missing
+    };
+    for (Case k : {Case{"assets/dunvel.glb", nullptr}, Case{"assets/collar.json", "[{\"rest\": [0, 1]}]"},
+                   Case{"assets/vest_guard_cache.bin", "MVGC"}, Case{"assets/audio/catch.mp3", "not a sound"},
+                   Case{"assets/coin.glb", "glTF?"}}) {
+        SpoiledData data(k.file, k.content);
+        RealGame g;
+        EXPECT_FALSE(g.started) << k.file;
+        EXPECT_NE(g.game->startup_error.find(k.file), std::string::npos) << g.game->startup_error;
+        EXPECT_EQ(g.game->startup_error.find('\n'), std::string::npos) << "one line";
+        EXPECT_GT(g.game->startup_error.size(), std::string(k.file).size() + 2 + (data.root.string().size()))
+            << "says what is wrong: " << g.game->startup_error;
+    }
 }
 
 TEST(RealCollar, NineCatchesAtOnceCountNineSoundsOnEightVoices) {
