@@ -3,6 +3,7 @@
 #include "tests/render/render_fixture.h"
 
 #include <epoxy/gl.h>
+#include <glm/gtc/constants.hpp>
 
 using namespace mervak;
 using namespace mervak::testing;
@@ -284,4 +285,37 @@ TEST_F(RenderTest, OnlyWhatIsInViewIsDrawnAndNothingStaleRemains) {
     auto empty = draw();
     EXPECT_EQ(renderer_->last_draw_calls(), 0);
     EXPECT_LE(distance(mean(*empty, 0, 0, kWidth, kHeight), rgba8(env.background_color)), 1);
+}
+
+TEST_F(RenderTest, SidednessAndMirroredTransforms) {
+    auto* quad = root.make_child<MeshInstance3D>("Quad");
+    quad->set_mesh(make_quad_mesh({2.0, 2.0}));
+    auto mat = std::make_shared<Material>();
+    mat->unshaded = true;
+    mat->albedo = kRed;
+    quad->material_override = mat;
+    const glm::vec4 bg = rgba8(env.background_color);
+    struct Case {
+        const char* label;
+        glm::dvec3 euler, scale;
+        bool double_sided, visible;
+    };
+    const double pi = glm::pi<double>();
+    const Case cases[] = {
+        {"facing the camera", {0, 0, 0}, {1, 1, 1}, false, true},
+        {"turned away", {0, pi, 0}, {1, 1, 1}, false, false},
+        {"turned away, two-sided", {0, pi, 0}, {1, 1, 1}, true, true},
+        // A mirror flips the winding; the face that looks at the camera must stay its front.
+        {"mirrored in x", {0, 0, 0}, {-1, 1, 1}, false, true},
+    };
+    for (const auto& c : cases) {
+        quad->set_rotation(c.euler);
+        quad->set_scale(c.scale);
+        mat->double_sided = c.double_sided;
+        const glm::vec4 px = mean(*draw(), 76, 116, 84, 124);
+        if (c.visible)
+            EXPECT_LE(distance(px, rgba8(kRed)), 1) << c.label;
+        else
+            EXPECT_LE(distance(px, bg), 1) << c.label;
+    }
 }
