@@ -45,9 +45,9 @@ void ScenePass::init(ShaderProgram* scene_program, ShaderProgram* mask_program, 
                        p.location("u_roughness"), p.location("u_emission"), p.location("u_unshaded"),
                        p.location("u_alpha_mode"), p.location("u_alpha_cutoff"), p.location("u_vertex_colors"),
                        p.location("u_ambient"), p.location("u_light_half"), p.location("u_light_fresnel"),
-                       p.location("u_light_direction"),
-                       p.location("u_light_color"), p.location("u_view_direction"), p.location("u_tonemap"),
-                       p.location("u_exposure"), p.location("u_white_scale"),
+                       p.location("u_light_direction"), p.location("u_light_color"),
+                       p.location("u_view_direction"), p.location("u_tonemap"), p.location("u_exposure"),
+                       p.location("u_white_scale"),
                        p.location("u_has_metallic_roughness_texture"), p.location("u_has_albedo_texture")};
     }
     if (!instance_buffer_) glGenBuffers(1, &instance_buffer_);
@@ -94,7 +94,7 @@ void ScenePass::add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dma
     if (in_view.min.x > half.x || in_view.max.x < -half.x || in_view.min.y > half.y || in_view.max.y < -half.y)
         return;
     drawn_view_.merge(in_view);
-    const double depth = in_view.empty() ? 0.0 : -in_view.center().z;
+    const double depth = -in_view.center().z;
     double scale = 0.0;
     for (int c = 0; c < 3; ++c) scale = std::max(scale, glm::length(glm::dvec3(model[c])));
     if (instances) {
