@@ -17,6 +17,7 @@ void GameController::_create_camera() {
     view->look_at_from_position(CAMERA_BASE, {0.0, 2.6, 0.0}, {0.0, 1.0, 0.0});
     view->current = true;
     camera = add_child(std::move(view));
+    camera_right_x_ = camera->global_basis()[0].x;
 }
 
 void GameController::_configure_render_quality() {

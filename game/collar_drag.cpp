@@ -59,7 +59,7 @@ void GameController::_drag(glm::dvec2 point) {
     // One unit of lateral is 0.585 world units of pointer travel at the camera's scale.
     const double side_pixels = 0.65 * 0.9 * view.x / camera->size;
     // The camera looks along +z, so its right is world -x: dragging left stretches toward +lateral.
-    const double r = camera->global_basis()[0].x;
+    const double r = camera_right_x_;
     target_lateral = _elastic_stretch(_unresisted_stretch(press_lateral) + offset.x / side_pixels * r);
     // The room below the grab point, less a margin, makes one unit of pull.
     const double available = std::clamp(view.y - press_position.y - 24.0, 40.0, 135.0);

@@ -335,6 +335,8 @@ private:
     glm::dvec3 _model_position() const;
     glm::dvec2 _viewport_size() const;
     void _guard_sweep(glm::dvec2 pose);
+    // The x of the camera's right vector: its orientation is fixed once it is made.
+    double camera_right_x_ = -1.0;
     void _on_item_caught(Litter& item, const CatchHit& hit);
     void _route_pointer(InputEvent& event);
 
