@@ -94,6 +94,23 @@ TEST(RealStartUp, AssemblesTheSceneAndWaitsInTheMenu) {
         EXPECT_NEAR(glm::dot(light->direction(), toward), 1.0, 1e-9);
     }
     EXPECT_EQ(c.model->position(), GameController::DUNVEL_BASE);
+    // Hair strands cast no shadow; the garment carries all three pull shapes.
+    int strands = 0;
+    std::vector<const Node*> open{c.model};
+    while (!open.empty()) {
+        const Node* node = open.back();
+        open.pop_back();
+        if (const auto* mesh = dynamic_cast<const MeshInstance3D*>(node);
+            mesh && mesh->name().find("Hair_Strands") != std::string::npos) {
+            ++strands;
+            EXPECT_FALSE(mesh->cast_shadows) << mesh->name();
+        }
+        for (const auto& child : node->children()) open.push_back(child.get());
+    }
+    EXPECT_GT(strands, 0);
+    for (const MeshInstance3D* mesh : c.garment) {
+        for (const char* shape : {"Pull_Left", "Pull_Right", "Pull_Back_Down"}) EXPECT_GE(mesh->find_blend_shape(shape), 0);
+    }
     ASSERT_NE(c.catch_audio, nullptr);
     EXPECT_GT(c.catch_audio->length(), 0.0);
     EXPECT_EQ(c.catch_audio->max_polyphony(), 8);
