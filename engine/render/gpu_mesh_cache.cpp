@@ -52,6 +52,7 @@ void GpuMeshCache::sweep() {
 }
 
 void GpuMeshCache::upload(const Mesh& mesh, GpuMesh& out) {
+    out.cull_back_faces = mesh.blend_shape_count() == 0 && is_closed_outward(mesh);
     for (const Surface& s : mesh.surfaces) {
         GpuSurface g;
         const std::size_t n = s.positions.size();

@@ -34,6 +34,10 @@ struct GpuSurface {
 struct GpuMesh {
     std::weak_ptr<const Mesh> owner;
     std::uint64_t revision = 0;
+    // A solid without blend shapes: its back faces never show, so they are culled even for
+    // two-sided opaque materials (shapes could fold the skin inside out, so those meshes keep
+    // what their materials say).
+    bool cull_back_faces = false;
     std::vector<GpuSurface> surfaces;
 };
 

@@ -2,6 +2,9 @@
 
 #include <meshoptimizer.h>
 
+#include <cstring>
+#include <unordered_map>
+
 namespace mervak {
 
 namespace {
@@ -34,6 +37,42 @@ std::vector<LodLevel> build_lod_levels(const Surface& s) {
         levels.push_back(std::move(level));
     }
     return levels;
+}
+
+bool is_closed_outward(const Mesh& mesh) {
+    struct KeyHash {
+        std::size_t operator()(const glm::vec3& p) const {
+            std::uint32_t b[3];
+            std::memcpy(b, &p.x, sizeof b);
+            return (b[0] * 73856093u) ^ (b[1] * 19349663u) ^ (b[2] * 83492791u);
+        }
+    };
+    std::unordered_map<glm::vec3, std::uint32_t, KeyHash> weld;
+    std::unordered_map<std::uint64_t, int> edges;  // directed edge -> times used
+    double volume = 0.0;
+    std::size_t triangles = 0;
+    for (const Surface& s : mesh.surfaces) {
+        if (s.indices.empty()) return false;
+        std::vector<std::uint32_t> id(s.positions.size());
+        for (std::size_t i = 0; i < s.positions.size(); ++i)
+            id[i] = weld.emplace(s.positions[i], static_cast<std::uint32_t>(weld.size())).first->second;
+        for (std::size_t t = 0; t + 2 < s.indices.size(); t += 3) {
+            const std::uint32_t v[3] = {id[s.indices[t]], id[s.indices[t + 1]], id[s.indices[t + 2]]};
+            for (int c = 0; c < 3; ++c) {
+                const std::uint64_t key = (static_cast<std::uint64_t>(v[c]) << 32) | v[(c + 1) % 3];
+                if (++edges[key] > 1) return false;
+            }
+            const glm::dvec3 a(s.positions[s.indices[t]]), b(s.positions[s.indices[t + 1]]), c(s.positions[s.indices[t + 2]]);
+            volume += glm::dot(a, glm::cross(b, c));
+            ++triangles;
+        }
+    }
+    if (triangles == 0) return false;
+    for (const auto& [key, count] : edges) {
+        const std::uint64_t back = (key << 32) | (key >> 32);
+        if (edges.find(back) == edges.end()) return false;
+    }
+    return volume > 0.0;
 }
 
 std::size_t choose_lod(const std::vector<float>& errors, double units_to_pixels, double threshold_px) {

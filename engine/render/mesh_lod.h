@@ -19,6 +19,12 @@ struct LodLevel {
 // cannot be simplified. Each level has at most about half the triangles of the one before.
 std::vector<LodLevel> build_lod_levels(const Surface& surface);
 
+// True when the surfaces together close up into the outward-facing skin of a solid: every edge
+// (vertices welded by position) is shared by exactly two triangles running it in opposite
+// directions, and the enclosed volume is positive. From outside, such a mesh only ever shows its
+// front faces, so its back faces may be culled even where the material is two-sided.
+bool is_closed_outward(const Mesh& mesh);
+
 // Index of the level to draw: 0 is full detail, i is levels[i - 1].
 // `units_to_pixels` turns mesh units into pixels on screen.
 std::size_t choose_lod(const std::vector<float>& level_errors, double units_to_pixels, double threshold_px);

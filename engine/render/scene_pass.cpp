@@ -243,8 +243,9 @@ void ScenePass::draw_item(const Item& item) {
         p->set("u_model", item.model);
     }
 
-    // Per-surface state.
-    if (m.double_sided) {
+    // Per-surface state. An opaque, depth-tested solid hides its own back faces.
+    const bool hidden_back = gpu.cull_back_faces && m.alpha_mode == AlphaMode::Opaque && m.depth_test;
+    if (m.double_sided && !hidden_back) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);

@@ -25,6 +25,10 @@ void push(Surface& s, const glm::vec3& p, const glm::vec3& n, const glm::vec2& u
 
 std::uint32_t index_of(const Surface& s) { return static_cast<std::uint32_t>(s.positions.size()); }
 
+// The angle of step i of n around a circle; the last step lands exactly on the first, so a seam's
+// two copies of a vertex sit at the very same place.
+float turn(int i, int n) { return i % n == 0 ? 0.0f : glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(n); }
+
 }  // namespace
 
 std::shared_ptr<Mesh> make_box_mesh(const glm::dvec3& size) {
@@ -67,7 +71,6 @@ std::shared_ptr<Mesh> make_cone_mesh(double bottom_radius, double top_radius, do
     const float rb = static_cast<float>(std::max(bottom_radius, 0.0));
     const float rt = static_cast<float>(std::max(top_radius, 0.0));
     const float hh = static_cast<float>(height) * 0.5f;
-    const float tau = glm::two_pi<float>();
     Surface s;
     // The side's normal leans up as the radius shrinks toward the top.
     const float slope = height > 0.0 ? (rb - rt) / static_cast<float>(height) : 0.0f;
@@ -76,7 +79,7 @@ std::shared_ptr<Mesh> make_cone_mesh(double bottom_radius, double top_radius, do
         const float r = rb + (rt - rb) * t;
         const float y = -hh + 2.0f * hh * t;
         for (int i = 0; i <= n; ++i) {
-            const float a = tau * static_cast<float>(i) / static_cast<float>(n);
+            const float a = turn(i, n);
             const glm::vec3 dir(std::sin(a), 0.0f, std::cos(a));
             push(s, dir * r + glm::vec3(0, y, 0), glm::normalize(dir + glm::vec3(0, slope, 0)),
                  {static_cast<float>(i) / static_cast<float>(n), 1.0f - t});
@@ -96,7 +99,7 @@ std::shared_ptr<Mesh> make_cone_mesh(double bottom_radius, double top_radius, do
         const std::uint32_t centre = index_of(s);
         push(s, {0, y, 0}, nrm, {0.5f, 0.5f});
         for (int i = 0; i <= n; ++i) {
-            const float a = tau * static_cast<float>(i) / static_cast<float>(n);
+            const float a = turn(i, n);
             push(s, {std::sin(a) * r, y, std::cos(a) * r}, nrm,
                  {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
         }
@@ -121,13 +124,12 @@ std::shared_ptr<Mesh> make_torus_mesh(double inner_radius, double outer_radius, 
     const double hi = std::max(std::abs(inner_radius), std::abs(outer_radius));
     const float centre_r = static_cast<float>((lo + hi) * 0.5);
     const float tube_r = static_cast<float>((hi - lo) * 0.5);
-    const float tau = glm::two_pi<float>();
     Surface s;
     for (int i = 0; i <= nr; ++i) {
-        const float a = tau * static_cast<float>(i) / static_cast<float>(nr);
+        const float a = turn(i, nr);
         const glm::vec3 dir(std::sin(a), 0.0f, std::cos(a));
         for (int j = 0; j <= ns; ++j) {
-            const float b = tau * static_cast<float>(j) / static_cast<float>(ns);
+            const float b = turn(j, ns);
             const glm::vec3 nrm = dir * std::cos(b) + glm::vec3(0, std::sin(b), 0);
             push(s, dir * centre_r + nrm * tube_r, nrm,
                  {static_cast<float>(i) / static_cast<float>(nr),

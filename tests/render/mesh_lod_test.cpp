@@ -48,3 +48,25 @@ TEST(MeshLod, ChoosesTheSimplestLevelUnderTheThreshold) {
     for (const auto& c : cases) EXPECT_EQ(choose_lod(errors, c.units_to_pixels, c.threshold), c.expected);
     EXPECT_EQ(choose_lod({}, 1.0, 100.0), 0u);
 }
+
+TEST(ClosedMesh, OnlyOutwardSolidsMayLoseTheirBackFaces) {
+    auto inverted = make_box_mesh();
+    for (std::size_t t = 0; t < inverted->surfaces[0].indices.size(); t += 3)
+        std::swap(inverted->surfaces[0].indices[t + 1], inverted->surfaces[0].indices[t + 2]);
+    auto open_box = make_box_mesh();
+    open_box->surfaces[0].indices.resize(30);  // one face gone
+    struct Case {
+        const char* label;
+        std::shared_ptr<Mesh> mesh;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"box (faces split, welded by position)", make_box_mesh(), true},
+        {"torus", make_torus_mesh(0.2, 0.5, 24, 12), true},
+        {"capped cylinder", make_cone_mesh(0.5, 0.3, 1.0, 16, 2), true},
+        {"quad", make_quad_mesh(), false},
+        {"box missing a face", open_box, false},
+        {"box turned inside out", inverted, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_closed_outward(*c.mesh), c.closed) << c.label;
+}
