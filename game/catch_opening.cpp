@@ -1,8 +1,7 @@
 // The opening between the collar's inner and outer edges as triangles for the current pose, the
 // crossing of a path with it, and the sinking of a caught item.
-#include "game/main.h"
-
 #include "engine/scene/node3d.h"
+#include "game/main.h"
 
 #include <glm/geometric.hpp>
 
@@ -10,7 +9,6 @@
 #include <cmath>
 
 namespace mervak {
-
 
 void GameController::_cache_opening_geometry() {
     const glm::dvec2 pose{lateral, pull};
