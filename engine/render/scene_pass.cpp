@@ -149,6 +149,9 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
     if (is_builtin(&p)) {
         const glm::vec4 albedo(linear(glm::vec3(m.albedo)), m.albedo.a);
         glUniform4fv(u_->albedo, 1, glm::value_ptr(albedo));
+        const unsigned sampler = textures_.sampler(m.texture_filter == TextureFilter::Nearest, m.texture_repeat);
+        glBindSampler(0, sampler);
+        glBindSampler(1, sampler);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures_.get(m.albedo_texture, true));
         glUniform1i(u_->has_albedo_texture, m.albedo_texture ? 1 : 0);
@@ -166,6 +169,7 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
         return;
     }
     int unit = kFirstCustomUnit;
+    const unsigned sampler = textures_.sampler(m.texture_filter == TextureFilter::Nearest, m.texture_repeat);
     for (const auto& [name, value] : m.params) {
         const int loc = p.location(name);
         if (loc < 0) continue;
@@ -182,7 +186,9 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
                     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
                     // Pictures reach custom shaders as linear light, like everything else they see.
                     glBindTexture(GL_TEXTURE_2D, textures_.get(v, true));
+                    glBindSampler(static_cast<GLuint>(unit), sampler);
                     glUniform1i(loc, unit);
+                    custom_units_ = std::max(custom_units_, unit + 1);
                     ++unit;
                 }
             },
@@ -376,6 +382,11 @@ void ScenePass::draw() {
     for (const Item& item : transparent_) draw_item(item);
 
     glBindVertexArray(0);
+    // Texture units go back to their textures' own sampling for whoever draws next.
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
+    for (int u = kFirstCustomUnit; u < custom_units_; ++u) glBindSampler(static_cast<GLuint>(u), 0);
+    custom_units_ = 0;
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

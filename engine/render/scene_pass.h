@@ -95,6 +95,7 @@ private:
     PixelRect drawn_rect_;
     Aabb drawn_view_;  // view-space bounds of everything gathered
     int draw_calls_ = 0;
+    int custom_units_ = 0;  // texture units custom materials bound samplers to this pass
     std::size_t triangles_ = 0;
     double pixels_per_unit_ = 1.0;
     double lod_threshold_ = 1.0;

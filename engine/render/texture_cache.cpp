@@ -8,6 +8,21 @@ TextureCache::~TextureCache() {
     for (auto& map : entries_)
         for (auto& [k, e] : map) glDeleteTextures(1, &e.texture);
     if (white_) glDeleteTextures(1, &white_);
+    for (unsigned& sm : samplers_)
+        if (sm) glDeleteSamplers(1, &sm);
+}
+
+unsigned TextureCache::sampler(bool nearest, bool repeat) {
+    unsigned& sm = samplers_[(nearest ? 2 : 0) + (repeat ? 1 : 0)];
+    if (!sm) {
+        glGenSamplers(1, &sm);
+        glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, wrap);
+    }
+    return sm;
 }
 
 unsigned TextureCache::white() {

@@ -19,6 +19,8 @@ public:
     unsigned get(const std::shared_ptr<Image>& image, bool srgb);
     // A 1 x 1 white picture for materials without one.
     unsigned white();
+    // Sampler objects for the four ways of sampling (filter x repeat), made on first use.
+    unsigned sampler(bool nearest, bool repeat);
     void sweep();
 
 private:
@@ -29,6 +31,7 @@ private:
     };
     std::unordered_map<const Image*, Entry> entries_[2];  // [srgb]
     unsigned white_ = 0;
+    unsigned samplers_[4] = {};
 };
 
 }  // namespace mervak

@@ -270,6 +270,16 @@ private:
         return cached;
     }
 
+    // The base colour texture's sampler decides how the material samples its pictures.
+    void sampling(int texture, Material& mat) const {
+        if (texture < 0 || static_cast<std::size_t>(texture) >= m_.textures.size()) return;
+        const int sampler = m_.textures[static_cast<std::size_t>(texture)].sampler;
+        if (sampler < 0 || static_cast<std::size_t>(sampler) >= m_.samplers.size()) return;
+        const tinygltf::Sampler& sm = m_.samplers[static_cast<std::size_t>(sampler)];
+        if (sm.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) mat.texture_filter = TextureFilter::Nearest;
+        mat.texture_repeat = sm.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE && sm.wrapT != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+    }
+
     std::shared_ptr<Material> material(std::size_t i) {
         const tinygltf::Material& g = m_.materials[i];
         const std::string what = "material '" + g.name + "'";
@@ -283,6 +293,7 @@ private:
             mat->albedo = glm::vec4(linear_to_srgb(lin), static_cast<float>(pbr.baseColorFactor[3]));
         }
         mat->albedo_texture = image_of_texture(pbr.baseColorTexture.index, what);
+        sampling(pbr.baseColorTexture.index, *mat);
         mat->metallic = static_cast<float>(pbr.metallicFactor);
         mat->roughness = static_cast<float>(pbr.roughnessFactor);
         mat->metallic_roughness_texture = image_of_texture(pbr.metallicRoughnessTexture.index, what);

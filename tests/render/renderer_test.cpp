@@ -169,7 +169,8 @@ TEST_F(RenderTest, BlendWeightsChangeThePicture) {
     auto rest = draw();
     // The quad spans y -1..1 (rows 80..160); the texture's top half is red and green.
     EXPECT_LE(distance(mean(*rest, 62, 60, 98, 76), rgba8(env.background_color)), 1);
-    EXPECT_GT(mean(*rest, 62, 90, 78, 100).r, 200.0f);
+    // Crisp texels, as the model's sampler asks: the top-left quarter is pure red.
+    EXPECT_LE(distance(mean(*rest, 64, 86, 76, 98), {255, 0, 0, 255}), 2);
 
     collar->set_blend_shape("Open", 1.5f);  // the top right corner rises 1.5 units
     auto open = draw();
