@@ -25,12 +25,14 @@ BOARD_W = 3.6          # writing surface width in metres
 BOARD_X0 = -0.75       # its left edge
 EYE_Z = 0.85           # camera height
 ROOM_X = (-3.4, 3.6)
-ROOM_H = 3.4
+ROOM_H = 3.6
 
-# (file, width, height, board rectangle x, y, w, h in picture pixels)
+# (file, width, height, board rectangle x, y, w, h in picture pixels, clock beside the board)
+# The desktop picture is drawn as a nine-patch whose rows 240 .. 284 stretch with a taller window:
+# there the camera sees only plain wall, so the clock hangs beside the board instead of above it.
 PICTURES = [
-    ("classroom_screen.png", 501, 924, (180 * 501 / 540, 924 - 608, 335 * 501 / 540, 68)),
-    ("classroom_android_extended.png", 1080, 2440, (350, 955, 675, 165)),
+    ("classroom_screen.png", 501, 924, (180 * 501 / 540, 924 - 608, 335 * 501 / 540, 68), True),
+    ("classroom_android_extended.png", 1080, 2440, (350, 955, 675, 165), False),
 ]
 
 
@@ -170,7 +172,7 @@ def build_room(tmp):
     box("Floor", floor_material(), (w, WALL_Y + 1, 0.1), (cxr, (WALL_Y - 1) / 2, -0.05), 0)
     box("Ceiling", ceiling, (w, WALL_Y + 1, 0.1), (cxr, (WALL_Y - 1) / 2, ROOM_H + 0.05), 0)
     # the front wall in two tones with a trim line, the window cut in by building around it
-    win_x0, win_x1, win_z0, win_z1 = BOARD_X0 - 2.35, BOARD_X0 - 0.55, 0.95, 2.95
+    win_x0, win_x1, win_z0, win_z1 = BOARD_X0 - 2.35, BOARD_X0 - 0.55, 0.95, 2.85
     box("Wall_Low", wall_lo, (w, 0.1, 1.25), (cxr, WALL_Y + 0.05, 0.625), 0)
     box("Wall_Trim", trim, (w, 0.12, 0.05), (cxr, WALL_Y + 0.02, 1.25), 0)
     hi = ROOM_H - 1.25
@@ -228,7 +230,7 @@ def build_room(tmp):
                 teacher=teacher, win=(win_x0, win_x1, win_z0, win_z1))
 
 
-def build_board(m, top, height):
+def build_board(m, top, height, clock_beside):
     x0, x1 = BOARD_X0, BOARD_X0 + BOARD_W
     zc = top - height / 2
     panel("Board", m["board"], BOARD_W, height, ((x0 + x1) / 2, BOARD_Y, zc))
@@ -241,9 +243,8 @@ def build_board(m, top, height):
     chalk = kit.material("Chalk", "#f1efe6", roughness=0.9)
     box("Chalk_1", chalk, (0.08, 0.02, 0.02), (x0 + 0.6, BOARD_Y - 0.08, top - height - f + 0.012), 0.006)
     box("Chalk_2", chalk, (0.06, 0.02, 0.02), (x0 + 0.75, BOARD_Y - 0.09, top - height - f + 0.012), 0.006)
-    # the clock above the board's left half
-    cz = min(ROOM_H - 0.3, top + 0.45)
-    cx = x0 + 0.9
+    # the clock above the board's left half, or on the wall between the window and the board
+    cx, cz = (x0 - 0.3, top - 0.35) if clock_beside else (x0 + 0.9, min(ROOM_H - 0.3, top + 0.45))
     rim = kit.primitive("cylinder", "Clock_Rim", [m["clock_rim"]], vertices=48, radius=0.2, depth=0.05)
     rim.rotation_euler = (math.pi / 2, 0, 0)
     rim.location = (cx, WALL_Y - 0.03, cz)
@@ -260,7 +261,7 @@ def build_board(m, top, height):
                                                               cz + 0.15 * math.cos(a)), 0).rotation_euler = (0, a, 0)
 
 
-def build_furniture(m):
+def build_furniture(m, poster):
     # the teacher's desk in front of the board, then two columns of pupils' desks with chairs
     box("Teacher_Desk_Top", m["teacher"], (1.5, 0.7, 0.05), (1.3, WALL_Y - 1.1, 0.78), 0.01)
     box("Teacher_Desk_Front", m["teacher"], (1.5, 0.04, 0.7), (1.3, WALL_Y - 1.43, 0.42), 0.01)
@@ -287,8 +288,9 @@ def build_furniture(m):
                     for dy in (-0.16, 0.16):
                         box("Chair_Leg", m["desk_frame"], (0.025, 0.025, 0.45),
                             (x + sx + dx, y - 0.45 + dy, 0.225), 0.004)
-    # a poster between the window and the board
-    panel("Poster", m["poster"], 0.46, 0.69, (BOARD_X0 - 0.3, WALL_Y - 0.012, 2.7))
+    # a chart between the window and the board, unless the clock hangs there
+    if poster:
+        panel("Poster", m["poster"], 0.46, 0.69, (BOARD_X0 - 0.3, WALL_Y - 0.012, 2.7))
 
 
 def light_scene(scale_px):
@@ -363,12 +365,12 @@ def main():
     scale = float(args[1]) if len(args) > 1 else 1.0
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        for name, width, height, rect in PICTURES:
+        for name, width, height, rect, clock_beside in PICTURES:
             kit.reset_scene()
             mats = build_room(tmp)
-            build_furniture(mats)
+            build_furniture(mats, poster=not clock_beside)
             cam, top, board_h = solve_camera(width, height, rect)
-            build_board(mats, top, board_h)
+            build_board(mats, top, board_h, clock_beside)
             light_scene(scale)
             scene = bpy.context.scene
             scene.camera = cam
