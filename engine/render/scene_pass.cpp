@@ -149,7 +149,7 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
     if (is_builtin(&p)) {
         const glm::vec4 albedo(linear(glm::vec3(m.albedo)), m.albedo.a);
         glUniform4fv(u_->albedo, 1, glm::value_ptr(albedo));
-        const unsigned sampler = textures_.sampler(m.texture_filter == TextureFilter::Nearest, m.texture_repeat);
+        const unsigned sampler = textures_.sampler(m.texture_filter == Material::Filter::Nearest, m.texture_repeat);
         glBindSampler(0, sampler);
         glBindSampler(1, sampler);
         glActiveTexture(GL_TEXTURE0);
@@ -169,7 +169,7 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
         return;
     }
     int unit = kFirstCustomUnit;
-    const unsigned sampler = textures_.sampler(m.texture_filter == TextureFilter::Nearest, m.texture_repeat);
+    const unsigned sampler = textures_.sampler(m.texture_filter == Material::Filter::Nearest, m.texture_repeat);
     for (const auto& [name, value] : m.params) {
         const int loc = p.location(name);
         if (loc < 0) continue;

@@ -276,7 +276,7 @@ private:
         const int sampler = m_.textures[static_cast<std::size_t>(texture)].sampler;
         if (sampler < 0 || static_cast<std::size_t>(sampler) >= m_.samplers.size()) return;
         const tinygltf::Sampler& sm = m_.samplers[static_cast<std::size_t>(sampler)];
-        if (sm.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) mat.texture_filter = TextureFilter::Nearest;
+        if (sm.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) mat.texture_filter = Material::Filter::Nearest;
         mat.texture_repeat = sm.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE && sm.wrapT != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
     }
 

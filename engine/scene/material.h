@@ -20,13 +20,14 @@
 namespace mervak {
 
 enum class AlphaMode { Opaque, Blend, Mask };
-// How pictures are sampled: smoothly (with mipmaps) or as crisp texels.
-enum class TextureFilter { Linear, Nearest };
 
 using ShaderParam = std::variant<float, int, glm::vec2, glm::vec3, glm::vec4, glm::mat4,
                                  std::shared_ptr<Image>>;
 
 struct Material {
+    // How pictures are sampled: smoothly (with mipmaps) or as crisp texels.
+    enum class Filter { Linear, Nearest };
+
     std::string name;
 
     bool unshaded = false;            // albedo as it is, no lighting
@@ -36,7 +37,7 @@ struct Material {
     float roughness = 1.0f;
     // glTF layout: roughness in green, metallic in blue; multiplied with the factors above.
     std::shared_ptr<Image> metallic_roughness_texture;
-    TextureFilter texture_filter = TextureFilter::Linear;
+    Filter texture_filter = Filter::Linear;
     bool texture_repeat = true;       // else UVs outside 0..1 take the edge texel
     glm::vec3 emission{0.0f};         // added light, sRGB-encoded
     float emission_energy = 1.0f;

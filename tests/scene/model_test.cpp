@@ -60,7 +60,7 @@ TEST(Model, MaterialTextureAndAnimations) {
     EXPECT_TRUE(m.double_sided);
     EXPECT_EQ(m.alpha_mode, AlphaMode::Opaque);
     EXPECT_FLOAT_EQ(m.roughness, 0.8f);
-    EXPECT_EQ(m.texture_filter, TextureFilter::Nearest);  // the sampler asks for crisp texels
+    EXPECT_EQ(m.texture_filter, Material::Filter::Nearest);  // the sampler asks for crisp texels
     ASSERT_TRUE(m.albedo_texture);
     EXPECT_EQ(m.albedo_texture->width, 2);
     const std::uint8_t* px = m.albedo_texture->pixel(0, 1);  // bottom-left: blue
