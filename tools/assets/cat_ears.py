@@ -14,8 +14,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import blender_kit as kit  # noqa: E402
 
 HEAD_TOP = 3.60          # height of the crown in the character's frame
-BAND_HALF_WIDTH = 0.375  # where the band meets the sides of the head, above the ears
-BAND_DROP = 0.30         # how far down the sides the band reaches
+BAND_HALF_WIDTH = 0.345  # where the band meets the sides of the head, tucked into the hair
+BAND_DROP = 0.24         # how far down the sides the band reaches
 BAND_Z = 0.02            # a little toward the face from the crown
 
 
