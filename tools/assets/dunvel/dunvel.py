@@ -68,13 +68,12 @@ def add_shape_keys(obj):
     obj.data.vertices.foreach_get("co", co)
     b = co.reshape(-1, 3)
     game = np.stack([b[:, 0], b[:, 2], -b[:, 1]], axis=-1)
-    skin_point = S.onto_body(game)
+    deltas = S.shape_deltas(game)
     obj.shape_key_add(name="Basis", from_mix=False)
-    for name, field in (("Pull_Left", S.pull_left), ("Pull_Right", S.pull_right),
-                        ("Pull_Back_Down", S.pull_back_down)):
+    for name in ("Pull_Left", "Pull_Right", "Pull_Back_Down"):
         key = obj.shape_key_add(name=name, from_mix=False)
         key.slider_max = 2.0
-        moved = to_blender(game + field(skin_point))
+        moved = to_blender(game + deltas[name])
         key.data.foreach_set("co", moved.reshape(-1))
 
 

@@ -155,11 +155,13 @@ def onto_body(p, iterations=4):
 # Pull_Back_Down takes the back of the collar back through the fall plane and down and balloons it into
 # a wide loop; the vest's back cloth follows, less and less toward his waist. Pull_Right slides the
 # loop toward +x (screen left).
+# Every ramp is gentle enough that at the full 1.45 no cloth is pushed past its neighbour: the sideways
+# spread rises over the same height as the pull, and the edge of the moving panel fades over a wide band.
 PULL_BACK = 0.68
 PULL_DOWN = 0.27
-PULL_SPREAD = 0.74
+PULL_SPREAD = 0.70
 SIDE_SHIFT = 0.30
-REACH_ANGLE = math.radians(115.0)
+REACH_ANGLE = math.radians(110.0)
 
 
 def _column_coords(p):
@@ -173,30 +175,73 @@ def _angular(phi):
 
 def _side_falloff(p):
     # The shoulders and arm holes stay where they are; only the back panel and the collar move.
-    return 1.0 - smoothstep(0.30, 0.56, np.abs(p[:, 0]))
+    return 1.0 - smoothstep(0.25, 0.62, np.abs(p[:, 0]))
 
 
 def pull_back_down(p):
     phi, y = _column_coords(p)
     a = _angular(phi) * _side_falloff(p)
     vz = smoothstep(1.55, 2.64, y)
-    vx = smoothstep(2.10, 2.64, y)
     spread = np.sin(phi) * _angular(phi)
     d = np.zeros_like(p)
     d[:, 2] = -PULL_BACK * a * vz
     d[:, 1] = -PULL_DOWN * a * vz
-    d[:, 0] = PULL_SPREAD * spread * vx * _side_falloff(p)
+    d[:, 0] = PULL_SPREAD * spread * vz * _side_falloff(p)
     return d
 
 
 def pull_right(p):
     phi, y = _column_coords(p)
-    a = _angular(phi) * _side_falloff(p)
+    # The slide is held to the back: toward the shoulders it would push the neck's cloth over theirs.
+    a = _angular(phi) ** 2 * _side_falloff(p)
     d = np.zeros_like(p)
-    d[:, 0] = SIDE_SHIFT * a * smoothstep(1.75, 2.62, y)
+    d[:, 0] = SIDE_SHIFT * a * smoothstep(1.55, 2.62, y)
     return d
 
 
 def pull_left(p):
     mirrored = p * np.array([-1.0, 1.0, 1.0])
     return pull_right(mirrored) * np.array([-1.0, 1.0, 1.0])
+
+
+# ---- the shape keys ---------------------------------------------------------------------------
+FULL_STRETCH = 1.45   # the furthest the game ever drives a shape: the elastic limit of the collar
+
+
+def _skin_normal(s):
+    h = 1e-4
+    g = np.stack([(body_sdf(s + e) - body_sdf(s - e)) / (2 * h) for e in np.eye(3) * h], axis=-1)
+    return g / np.maximum(np.linalg.norm(g, axis=1, keepdims=True), 1e-9)
+
+
+def _turned_normal(field, s, n, weight):
+    """The skin's normal at s once `field` has moved the skin by `weight` times its offsets."""
+    helper = np.where(np.abs(n[:, 1:2]) < 0.9, [[0.0, 1.0, 0.0]], [[1.0, 0.0, 0.0]])
+    t1 = np.cross(helper, n)
+    t1 /= np.linalg.norm(t1, axis=1, keepdims=True)
+    t2 = np.cross(n, t1)
+    h = 1e-3
+    moved = [(t + weight * (field(s + t * h) - field(s - t * h)) / (2 * h)) for t in (t1, t2)]
+    m = np.cross(moved[0], moved[1])
+    return m / np.maximum(np.linalg.norm(m, axis=1, keepdims=True), 1e-12)
+
+
+def shape_deltas(p):
+    """The offsets of the three shape keys for cloth vertices p (rest positions, game frame).
+
+    The skin under each vertex moves by the stretch fields; the vertex keeps its height over the skin
+    but along the skin's turned normal, so the lining, the knit and the shirt under it stay stacked in
+    their order however steeply the stretched cloth tilts. Shape keys blend linearly, so the turn is
+    set for the full stretch and is a little short of it in between, which the thin layers never show."""
+    p = np.asarray(p, dtype=float)
+    s = onto_body(p)
+    n = _skin_normal(s)
+    height = np.sum((p - s) * n, axis=1)[:, None]
+    w = FULL_STRETCH
+    pulled = _turned_normal(pull_back_down, s, n, w)
+    out = {"Pull_Back_Down": pull_back_down(s) + height * (pulled - n) / w}
+    for name, side in (("Pull_Right", pull_right), ("Pull_Left", pull_left)):
+        both = _turned_normal(lambda q, side=side: pull_back_down(q) + side(q), s, n, w)
+        # The sideways shapes only ever come on top of at least as much pull.
+        out[name] = side(s) + height * (both - pulled) / w
+    return out
