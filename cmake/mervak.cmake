@@ -47,16 +47,18 @@ function(mervak_test_folder name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/test_environment.cpp)
+  target_compile_definitions(${name} PRIVATE MERVAK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   mervak_target_settings(${name})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
+  # The drivers and the data folder come from tests/test_environment.cpp: this CMake splits a list of
+  # ENVIRONMENT entries given here, so only the first would reach the tests.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS ${ARG_LABEL}
-               ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;MERVAK_DATA_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
