@@ -57,6 +57,7 @@ void GpuMeshCache::upload(const Mesh& mesh, GpuMesh& out) {
         GpuSurface g;
         const std::size_t n = s.positions.size();
         g.vertex_count = static_cast<int>(n);
+        g.has_colors = !s.colors.empty();
         std::vector<float> data(n * kFloatsPerVertex);
         for (std::size_t i = 0; i < n; ++i) {
             float* v = &data[i * kFloatsPerVertex];

@@ -25,6 +25,7 @@ struct GpuSurface {
     int vertex_count = 0;
     int blend_shapes = 0;
     bool indexed = false;
+    bool has_colors = false;
     // Simpler detail levels stored after the full index list: offset and count in indices.
     std::vector<int> lod_offsets;
     std::vector<int> lod_counts;

@@ -15,8 +15,6 @@
 namespace mervak {
 
 struct Renderer::Impl {
-    ShaderProgram scene;
-    ShaderProgram scene_mask;
     ShaderProgram composite;
     ScenePass pass;
     RenderTarget view_target;
@@ -41,10 +39,8 @@ Renderer::~Renderer() = default;
 bool Renderer::init(const std::string& engine_shader_dir, const std::string& custom_shader_dir,
                     std::string& error) {
     Impl& r = *impl_;
-    if (!r.scene.load(engine_shader_dir, "scene", error)) return false;
-    if (!r.scene_mask.load(engine_shader_dir, "scene", "#define ALPHA_MASK\n", error)) return false;
+    if (!r.pass.init(engine_shader_dir, custom_shader_dir, error)) return false;
     if (!r.composite.load(engine_shader_dir, "composite", error)) return false;
-    r.pass.init(&r.scene, &r.scene_mask, custom_shader_dir);
     glGenVertexArrays(1, &r.empty_vao);
     r.max_samples = max_msaa_samples();
     r.ready = true;

@@ -32,25 +32,58 @@ float filmic_white_scale(float white) {
 }
 }  // namespace
 
-void ScenePass::init(ShaderProgram* scene_program, ShaderProgram* mask_program, std::string custom_dir) {
-    scene_ = scene_program;
-    mask_ = mask_program;
+namespace {
+// Material features compiled into the built-in shader, bit by bit, with their #define names.
+enum Feature : unsigned {
+    kUnshaded = 1u << 0,
+    kAlbedoTexture = 1u << 1,
+    kMrTexture = 1u << 2,
+    kVertexColors = 1u << 3,
+    kAlphaMask = 1u << 4,
+    kAlphaBlend = 1u << 5,
+    kDoubleSided = 1u << 6,
+    kMorph = 1u << 7,
+    kFilmic = 1u << 8,
+};
+const char* const kFeatureNames[] = {"UNSHADED",     "ALBEDO_TEXTURE", "MR_TEXTURE", "VERTEX_COLORS", "ALPHA_MASK",
+                                     "ALPHA_BLEND", "DOUBLE_SIDED",   "MORPH",      "FILMIC"};
+}  // namespace
+
+bool ScenePass::init(std::string engine_dir, std::string custom_dir, std::string& error) {
+    engine_dir_ = std::move(engine_dir);
     custom_dir_ = std::move(custom_dir);
-    for (int i = 0; i < 2; ++i) {
-        const ShaderProgram& p = i == 0 ? *scene_ : *mask_;
-        builtin_[i] = {p.location("u_model"), p.location("u_view"), p.location("u_projection"),
-                       p.location("u_morph_texture"), p.location("u_morph_count"), p.location("u_vertex_count"),
-                       p.location("u_morph_weights"), p.location("u_albedo"), p.location("u_albedo_texture"),
-                       p.location("u_metallic_roughness_texture"), p.location("u_metallic"),
-                       p.location("u_roughness"), p.location("u_emission"), p.location("u_unshaded"),
-                       p.location("u_alpha_mode"), p.location("u_alpha_cutoff"), p.location("u_vertex_colors"),
-                       p.location("u_ambient"), p.location("u_light_half"), p.location("u_light_fresnel"),
-                       p.location("u_light_direction"), p.location("u_light_color"),
-                       p.location("u_view_direction"), p.location("u_tonemap"), p.location("u_exposure"),
-                       p.location("u_white_scale"),
-                       p.location("u_has_metallic_roughness_texture"), p.location("u_has_albedo_texture")};
-    }
     if (!instance_buffer_) glGenBuffers(1, &instance_buffer_);
+    // The plainest variant now, so a missing or broken shader stops start-up.
+    auto program = std::make_unique<ShaderProgram>();
+    if (!program->load(engine_dir_, "scene", error)) return false;
+    return builtin(0) != nullptr;
+}
+
+ShaderProgram* ScenePass::builtin(unsigned features) {
+    if (auto it = builtins_.find(features); it != builtins_.end()) return it->second.program.get();
+    if (builtin_failed_.count(features)) return nullptr;
+    std::string prelude;
+    for (unsigned b = 0; b < std::size(kFeatureNames); ++b)
+        if (features & (1u << b)) prelude += std::string("#define ") + kFeatureNames[b] + "\n";
+    auto program = std::make_unique<ShaderProgram>();
+    std::string error;
+    if (!program->load(engine_dir_, "scene", prelude, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        builtin_failed_[features] = true;
+        return nullptr;
+    }
+    Builtin& b = builtins_[features];
+    const ShaderProgram& p = *program;
+    b.u = {p.location("u_model"), p.location("u_view"), p.location("u_projection"), p.location("u_morph_texture"),
+           p.location("u_morph_count"), p.location("u_vertex_count"), p.location("u_morph_weights"),
+           p.location("u_albedo"), p.location("u_albedo_texture"), p.location("u_metallic_roughness_texture"),
+           p.location("u_metallic"), p.location("u_roughness"), p.location("u_emission"),
+           p.location("u_alpha_cutoff"), p.location("u_ambient"), p.location("u_light_half"),
+           p.location("u_light_fresnel"), p.location("u_light_direction"), p.location("u_light_color"),
+           p.location("u_view_direction"), p.location("u_exposure"), p.location("u_white_scale")};
+    b.program = std::move(program);
+    builtin_uniforms_[b.program.get()] = &b.u;
+    return b.program.get();
 }
 
 bool ScenePass::load_custom(const std::string& name, std::string& error) {
@@ -61,8 +94,7 @@ bool ScenePass::load_custom(const std::string& name, std::string& error) {
     return true;
 }
 
-ShaderProgram* ScenePass::program_for(const Material& m) {
-    if (!m.is_custom()) return m.alpha_mode == AlphaMode::Mask ? mask_ : scene_;
+ShaderProgram* ScenePass::custom_program(const Material& m) {
     if (auto it = custom_.find(m.shader); it != custom_.end()) return it->second.get();
     if (custom_failed_.count(m.shader)) return nullptr;
     std::string error;
@@ -146,26 +178,25 @@ void ScenePass::gather(const Node& node, const glm::dmat4& parent, const glm::dm
 }
 
 void ScenePass::set_material(ShaderProgram& p, const Material& m) {
-    if (is_builtin(&p)) {
+    if (u_) {
         const glm::vec4 albedo(linear(glm::vec3(m.albedo)), m.albedo.a);
         glUniform4fv(u_->albedo, 1, glm::value_ptr(albedo));
         const unsigned sampler = textures_.sampler(m.texture_filter == Material::Filter::Nearest, m.texture_repeat);
         glBindSampler(0, sampler);
         glBindSampler(1, sampler);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, textures_.get(m.albedo_texture, true));
-        glUniform1i(u_->has_albedo_texture, m.albedo_texture ? 1 : 0);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, textures_.get(m.metallic_roughness_texture, false));
-        glUniform1i(u_->has_mr_texture, m.metallic_roughness_texture ? 1 : 0);
+        if (m.albedo_texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, textures_.get(m.albedo_texture, true));
+        }
+        if (m.metallic_roughness_texture) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, textures_.get(m.metallic_roughness_texture, false));
+        }
         glUniform1f(u_->metallic, m.metallic);
         glUniform1f(u_->roughness, m.roughness);
         const glm::vec3 emission = linear(m.emission) * m.emission_energy;
         glUniform3fv(u_->emission, 1, glm::value_ptr(emission));
-        glUniform1i(u_->unshaded, m.unshaded ? 1 : 0);
-        glUniform1i(u_->alpha_mode, static_cast<int>(m.alpha_mode));
         glUniform1f(u_->alpha_cutoff, m.alpha_cutoff);
-        glUniform1i(u_->vertex_colors, m.vertex_colors ? 1 : 0);
         return;
     }
     int unit = kFirstCustomUnit;
@@ -196,50 +227,70 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
     }
 }
 
+void ScenePass::bind_program(ShaderProgram& p) {
+    p.use();
+    bound_ = &p;
+    bound_material_ = nullptr;
+    auto it = builtin_uniforms_.find(&p);
+    u_ = it == builtin_uniforms_.end() ? nullptr : it->second;
+    if (!u_) {
+        if (p.has("u_view")) p.set("u_view", view_);
+        if (p.has("u_projection")) p.set("u_projection", projection_);
+        return;
+    }
+    glUniformMatrix4fv(u_->view, 1, GL_FALSE, glm::value_ptr(view_));
+    glUniformMatrix4fv(u_->projection, 1, GL_FALSE, glm::value_ptr(projection_));
+    glUniform1i(u_->albedo_texture, 0);
+    glUniform1i(u_->mr_texture, 1);
+    glUniform1i(u_->morph_texture, static_cast<int>(kMorphUnit));
+    const glm::vec3 ambient = linear(env_->ambient_color) * env_->ambient_energy;
+    glUniform3fv(u_->ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(u_->light_direction, 2, glm::value_ptr(light_dirs_[0]));
+    glUniform3fv(u_->light_color, 2, glm::value_ptr(light_colors_[0]));
+    glUniform3fv(u_->light_half, 2, glm::value_ptr(light_half_[0]));
+    glUniform1fv(u_->light_fresnel, 2, light_fresnel_);
+    glUniform3fv(u_->view_direction, 1, glm::value_ptr(view_direction_));
+    glUniform1f(u_->exposure, env_->exposure);
+    glUniform1f(u_->white_scale, filmic_white_scale(env_->tonemap_white));
+}
+
 void ScenePass::draw_item(const Item& item) {
     const Material& m = *item.material;
-    ShaderProgram* p = program_for(m);
-    if (!p) return;
     const GpuMesh& gpu = meshes_.get(item.mesh);
     if (item.surface >= gpu.surfaces.size()) return;
     const GpuSurface& s = gpu.surfaces[item.surface];
     if (s.element_count <= 0) return;
+    // An opaque, depth-tested solid hides its own back faces.
+    const bool hidden_back = gpu.cull_back_faces && m.alpha_mode == AlphaMode::Opaque && m.depth_test;
+    const bool cull = !m.double_sided || hidden_back;
+    const int shapes = item.weights.empty() ? 0 : std::min(s.blend_shapes, static_cast<int>(item.weights.size()));
 
-    if (p != bound_) {
-        p->use();
-        bound_ = p;
-        bound_material_ = nullptr;
-        if (is_builtin(p)) {
-            u_ = &builtin_[p == scene_ ? 0 : 1];
-            glUniformMatrix4fv(u_->view, 1, GL_FALSE, glm::value_ptr(view_));
-            glUniformMatrix4fv(u_->projection, 1, GL_FALSE, glm::value_ptr(projection_));
-            glUniform1i(u_->albedo_texture, 0);
-            glUniform1i(u_->mr_texture, 1);
-            glUniform1i(u_->morph_texture, static_cast<int>(kMorphUnit));
-            const glm::vec3 ambient = linear(env_->ambient_color) * env_->ambient_energy;
-            glUniform3fv(u_->ambient, 1, glm::value_ptr(ambient));
-            glUniform3fv(u_->light_direction, 2, glm::value_ptr(light_dirs_[0]));
-            glUniform3fv(u_->light_color, 2, glm::value_ptr(light_colors_[0]));
-            glUniform3fv(u_->light_half, 2, glm::value_ptr(light_half_[0]));
-            glUniform1fv(u_->light_fresnel, 2, light_fresnel_);
-            glUniform3fv(u_->view_direction, 1, glm::value_ptr(view_direction_));
-            glUniform1i(u_->tonemap, env_->tonemap == ToneMapper::Filmic ? 1 : 0);
-            glUniform1f(u_->exposure, env_->exposure);
-            glUniform1f(u_->white_scale, filmic_white_scale(env_->tonemap_white));
-        } else {
-            if (p->has("u_view")) p->set("u_view", view_);
-            if (p->has("u_projection")) p->set("u_projection", projection_);
-        }
+    ShaderProgram* p = nullptr;
+    if (m.is_custom()) {
+        p = custom_program(m);
+    } else {
+        unsigned f = 0;
+        if (m.unshaded) f |= kUnshaded;
+        if (m.albedo_texture) f |= kAlbedoTexture;
+        if (m.metallic_roughness_texture && !m.unshaded) f |= kMrTexture;
+        if (m.vertex_colors && s.has_colors) f |= kVertexColors;
+        if (m.alpha_mode == AlphaMode::Mask) f |= kAlphaMask;
+        if (m.alpha_mode == AlphaMode::Blend) f |= kAlphaBlend;
+        if (!cull && !m.unshaded) f |= kDoubleSided;
+        if (shapes > 0) f |= kMorph;
+        if (env_->tonemap == ToneMapper::Filmic) f |= kFilmic;
+        p = builtin(f);
     }
+    if (!p) return;
+    if (p != bound_) bind_program(*p);
     if (&m != bound_material_) {
         set_material(*p, m);
         bound_material_ = &m;
     }
-    if (is_builtin(p)) {
+    if (u_) {
         glUniformMatrix4fv(u_->model, 1, GL_FALSE, glm::value_ptr(item.model));
-        const int shapes = item.weights.empty() ? 0 : std::min(s.blend_shapes, static_cast<int>(item.weights.size()));
-        glUniform1i(u_->morph_count, shapes);
         if (shapes > 0) {
+            glUniform1i(u_->morph_count, shapes);
             glUniform1i(u_->vertex_count, s.vertex_count);
             glUniform1fv(u_->morph_weights, shapes, item.weights.data());
             glActiveTexture(GL_TEXTURE0 + kMorphUnit);
@@ -249,13 +300,11 @@ void ScenePass::draw_item(const Item& item) {
         p->set("u_model", item.model);
     }
 
-    // Per-surface state. An opaque, depth-tested solid hides its own back faces.
-    const bool hidden_back = gpu.cull_back_faces && m.alpha_mode == AlphaMode::Opaque && m.depth_test;
-    if (m.double_sided && !hidden_back) {
-        glDisable(GL_CULL_FACE);
-    } else {
+    if (cull) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
     }
     glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
     if (m.depth_test) glEnable(GL_DEPTH_TEST);

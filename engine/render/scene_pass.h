@@ -19,8 +19,10 @@ namespace mervak {
 
 class ScenePass {
 public:
-    // The built-in programs (plain, and with cut-out alpha) and the folder of custom shaders.
-    void init(ShaderProgram* scene_program, ShaderProgram* mask_program, std::string custom_dir);
+    // The folder of the built-in scene shader and that of the custom shaders. The built-in shader
+    // is compiled once per set of material features, the plainest set at once (false with one
+    // line in `error` when that fails), the others when first drawn.
+    bool init(std::string engine_dir, std::string custom_dir, std::string& error);
     bool load_custom(const std::string& name, std::string& error);
 
     // Gathers and sorts what the world under `root` shows through the camera, for a picture of
@@ -62,11 +64,13 @@ private:
                   const std::function<std::shared_ptr<Material>(std::size_t)>& material_of,
                   const glm::dmat4& view, const glm::dvec2& half_extent);
     void draw_item(const Item& item);
-    ShaderProgram* program_for(const Material& m);
+    // The built-in program for a set of feature bits, compiled on first use (null if it fails).
+    ShaderProgram* builtin(unsigned features);
+    ShaderProgram* custom_program(const Material& m);
     void set_material(ShaderProgram& p, const Material& m);
+    void bind_program(ShaderProgram& p);
 
-    ShaderProgram* scene_ = nullptr;
-    ShaderProgram* mask_ = nullptr;
+    std::string engine_dir_;
     std::string custom_dir_;
     std::map<std::string, std::unique_ptr<ShaderProgram>> custom_;
     std::map<std::string, bool> custom_failed_;
@@ -76,12 +80,17 @@ private:
     std::vector<Item> opaque_, transparent_;
     struct BuiltinUniforms {
         int model, view, projection, morph_texture, morph_count, vertex_count, morph_weights;
-        int albedo, albedo_texture, mr_texture, metallic, roughness, emission, unshaded, alpha_mode,
-            alpha_cutoff, vertex_colors, ambient, light_half, light_fresnel, light_direction, light_color,
-            view_direction, tonemap, exposure, white_scale, has_mr_texture, has_albedo_texture;
-    } builtin_[2]{};  // [0] plain, [1] cut-out
-    const BuiltinUniforms* u_ = nullptr;  // of the bound built-in program
-    bool is_builtin(const ShaderProgram* p) const { return p == scene_ || p == mask_; }
+        int albedo, albedo_texture, mr_texture, metallic, roughness, emission, alpha_cutoff, ambient,
+            light_half, light_fresnel, light_direction, light_color, view_direction, exposure, white_scale;
+    };
+    struct Builtin {
+        std::unique_ptr<ShaderProgram> program;
+        BuiltinUniforms u{};
+    };
+    std::map<unsigned, Builtin> builtins_;
+    std::map<unsigned, bool> builtin_failed_;
+    std::map<const ShaderProgram*, const BuiltinUniforms*> builtin_uniforms_;
+    const BuiltinUniforms* u_ = nullptr;  // of the bound built-in program, else null
     std::vector<float> instance_scratch_;
     Material default_material_;
     glm::mat4 view_{1.0f}, projection_{1.0f};

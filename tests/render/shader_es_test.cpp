@@ -46,7 +46,13 @@ TEST(ShaderDialect, SceneShadersCompileAsGlslEs300) {
     }
     for (const char* name : {"scene.vert", "scene.frag", "composite.vert", "composite.frag"})
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/" + name), "");
-    EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/scene.frag", "#define ALPHA_MASK\n"), "");
+    // The scene shader's features, all at once and each of its exclusive choices.
+    const std::string all = "#define ALBEDO_TEXTURE\n#define MR_TEXTURE\n#define VERTEX_COLORS\n#define ALPHA_MASK\n"
+                            "#define DOUBLE_SIDED\n#define MORPH\n#define FILMIC\n";
+    for (const std::string& prelude : {all, all + "#define UNSHADED\n", std::string("#define ALPHA_BLEND\n")}) {
+        EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/scene.vert", prelude), "") << prelude;
+        EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/scene.frag", prelude), "") << prelude;
+    }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
 }

@@ -1,4 +1,5 @@
-// Every 3D surface: blend shapes from the offset texture, instancing, world-space normals.
+// Every 3D surface: blend shapes from the offset texture (with MORPH), instancing, world-space
+// normals.
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -25,13 +26,14 @@ ivec2 morph_texel(int i) {
 void main() {
     vec3 position = a_position;
     vec3 normal = a_normal;
+#ifdef MORPH
     for (int k = 0; k < u_morph_count; ++k) {
         float w = u_morph_weights[k];
-        if (w == 0.0) continue;
         int t = (k * u_vertex_count + gl_VertexID) * 2;
         position += w * texelFetch(u_morph_texture, morph_texel(t), 0).xyz;
         normal += w * texelFetch(u_morph_texture, morph_texel(t + 1), 0).xyz;
     }
+#endif
     mat4 model = u_model * a_instance;
     // The cofactor matrix carries normals correctly through non-uniform scale.
     mat3 m = mat3(model);
