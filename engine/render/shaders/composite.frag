@@ -14,6 +14,6 @@ vec3 to_srgb(vec3 c) {
 
 void main() {
     vec4 p = texture(u_picture, v_uv);
-    if (p.a <= 0.0) discard;
-    frag_color = vec4(to_srgb(p.rgb / p.a) * p.a, p.a);
+    // Where nothing was drawn colour and alpha are 0, and so is what this adds.
+    frag_color = vec4(to_srgb(p.rgb / max(p.a, 1e-6)) * p.a, p.a);
 }
