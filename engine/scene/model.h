@@ -33,8 +33,9 @@ struct Model {
     std::vector<AnimationInfo> animations;
 };
 
-// Loads a model, or returns the one already loaded from the same path. On failure returns nullptr
-// and sets `error` to one line naming the file and what is wrong.
+// Loads a model, or returns the one already loaded from the same path (the cache is for the main
+// thread only). On failure returns nullptr and sets `error` to one line naming the file and what
+// is wrong.
 std::shared_ptr<const Model> load_model(const std::string& path, std::string& error);
 // Loads without the cache (a tool that re-reads a changed file).
 std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::string& error);
