@@ -118,6 +118,15 @@ void BM_BuildReachableLanes(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildReachableLanes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The whole headless start-up: character, collar data, cloth cache, sounds, fonts, screens, lanes.
+void BM_HeadlessStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        Round round;
+        benchmark::DoNotOptimize(round.game->reachable_lanes.data());
+    }
+}
+BENCHMARK(BM_HeadlessStartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 BENCHMARK_MAIN();
