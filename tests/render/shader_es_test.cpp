@@ -49,7 +49,8 @@ TEST(ShaderDialect, SceneShadersCompileAsGlslEs300) {
     // The scene shader's features, all at once and each of its exclusive choices.
     const std::string all = "#define ALBEDO_TEXTURE\n#define MR_TEXTURE\n#define VERTEX_COLORS\n#define ALPHA_MASK\n"
                             "#define DOUBLE_SIDED\n#define MORPH\n#define FILMIC\n";
-    for (const std::string& prelude : {all, all + "#define UNSHADED\n", std::string("#define ALPHA_BLEND\n")}) {
+    const std::string preludes[] = {all, all + "#define UNSHADED\n", "#define ALPHA_BLEND\n"};
+    for (const std::string& prelude : preludes) {
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/scene.vert", prelude), "") << prelude;
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/scene.frag", prelude), "") << prelude;
     }
