@@ -190,17 +190,24 @@ std::optional<BakedCollarData> bake_collar_data(const std::string& model_path, i
         return std::nullopt;
     }
     VestGuardCache& cache = data.cache;
-    cache.resolution = resolution;
-    cache.width = 2 * resolution + 1;
-    const std::size_t cells = static_cast<std::size_t>(resolution + 1) * static_cast<std::size_t>(cache.width);
-    cache.sections.assign(cells, {});
+    const int width = 2 * resolution + 1;
+    cache.reset(resolution, width);
     const double step = GUARD_POSE_LIMIT / resolution;
-    for (int iy = 0; iy <= resolution; ++iy)
-        for (int ix = -iy; ix <= iy; ++ix)
-            cache.sections[cache.cell_index(ix, iy)] = vest_section(*vest, ix * step, iy * step);
-    cache.bin_offsets.assign(cells, {});
-    cache.bin_points.assign(cells, {});
-    for (std::size_t c = 0; c < cells; ++c) bin_guard_section(cache.sections[c], cache.bin_offsets[c], cache.bin_points[c]);
+    // Cells in index order: row by row in pull, left to right in lateral; the unreachable ones empty.
+    for (int iy = 0; iy <= resolution; ++iy) {
+        for (int ix = -resolution; ix <= resolution; ++ix) {
+            if (ix < -iy || ix > iy) {
+                cache.append_cell({});
+                continue;
+            }
+            const std::vector<glm::dvec2> section = vest_section(*vest, ix * step, iy * step);
+            if (section.size() / 2 > 65535) {
+                error = model_path + ": the vest's outline in one pose has more segments than a cache cell holds";
+                return std::nullopt;
+            }
+            cache.append_cell(section);
+        }
+    }
     return data;
 }
 

@@ -164,9 +164,9 @@ public:
     // ---- vest guard --------------------------------------------------------------------------
     VestGuardCache guard_data;
     // The current cell's entries, viewed in place in guard_data.
-    std::span<const glm::dvec2> guard_sections;
-    std::span<const int> guard_bin_offsets;
-    std::span<const glm::dvec2> guard_bin_points;
+    std::span<const glm::dvec2> guard_sections;       // point pairs
+    std::span<const std::uint32_t> guard_bin_offsets; // 27 offsets into guard_bin_segments
+    std::span<const std::uint16_t> guard_bin_segments; // segment indices into guard_sections
     glm::dvec2 guard_pose{INF, INF};
 
     void _update_guard(glm::dvec2 pose);

@@ -47,9 +47,9 @@ void GameController::_update_guard(glm::dvec2 pose) {
     const int ix = std::clamp(static_cast<int>(std::round(pose.x * r / GUARD_POSE_LIMIT)), -r, r);
     const int iy = std::clamp(static_cast<int>(std::round(pose.y * r / GUARD_POSE_LIMIT)), std::abs(ix), r);
     const std::size_t index = static_cast<std::size_t>(iy) * guard_data.width + ix + r;
-    guard_sections = guard_data.sections[index];
-    guard_bin_offsets = guard_data.bin_offsets[index];
-    guard_bin_points = guard_data.bin_points[index];
+    guard_sections = guard_data.section(index);
+    guard_bin_offsets = guard_data.bin_offsets(index);
+    guard_bin_segments = guard_data.bin_segments;
 }
 
 bool GameController::_can_touch_vest(const Litter& item) {
@@ -75,15 +75,16 @@ void GameController::_deflect_from_vest(Litter& item, double sweep, bool eligibi
     // A second and third pass free an item that, pushed out of one segment, still touches another.
     for (int pass = 0; pass < 3 && !guard_bin_offsets.empty(); ++pass) {
         const int bin = std::clamp(static_cast<int>(std::floor((q.y - 0.3) * 10.0)), 0, GUARD_BIN_COUNT - 1);
-        const int first = guard_bin_offsets[bin];
-        const int last = guard_bin_offsets[bin + 1];
+        const std::uint32_t first = guard_bin_offsets[static_cast<std::size_t>(bin)];
+        const std::uint32_t last = guard_bin_offsets[static_cast<std::size_t>(bin) + 1];
         bool found = false;
         double best = r * r;
         glm::dvec2 nearest{0.0};
         glm::dvec2 direction{0.0};
-        for (int j = first; j + 1 < last; j += 2) {
-            const glm::dvec2 a = guard_bin_points[j];
-            const glm::dvec2 b = guard_bin_points[j + 1];
+        for (std::uint32_t j = first; j < last; ++j) {
+            const std::size_t s = 2 * std::size_t{guard_bin_segments[j]};
+            const glm::dvec2 a = guard_sections[s];
+            const glm::dvec2 b = guard_sections[s + 1];
             if (q.y < std::min(a.y, b.y) - r || q.y > std::max(a.y, b.y) + r || q.x < std::min(a.x, b.x) - r ||
                 q.x > std::max(a.x, b.x) + r) {
                 continue;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace mervak {
@@ -19,6 +18,8 @@ constexpr std::size_t HEADER_SIZE = 32;
 // No real cache comes near these; they stop a damaged header from asking for absurd memory.
 constexpr std::uint32_t MAX_RESOLUTION = 1000;
 constexpr std::uint32_t MAX_BODY = 256u << 20;
+// Bins name a cell's segments by a 16-bit index.
+constexpr std::uint32_t MAX_CELL_SEGMENTS = 65535;
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -46,7 +47,7 @@ void bin_ranges(int k, double& lo, double& hi) {
 }
 
 // Segment indices per bin, in outline order.
-std::vector<std::vector<std::uint32_t>> bin_indices(const std::vector<glm::dvec2>& section) {
+std::vector<std::vector<std::uint32_t>> bin_indices(std::span<const glm::dvec2> section) {
     std::vector<std::vector<std::uint32_t>> bins(GUARD_BIN_COUNT);
     for (std::size_t s = 0; s + 1 < section.size(); s += 2) {
         const double lo = std::min(section[s].y, section[s + 1].y) - GUARD_REACH;
@@ -67,22 +68,41 @@ int guard_bin(double y) {
     return static_cast<int>(std::clamp(b, 0.0, static_cast<double>(GUARD_BIN_COUNT - 1)));
 }
 
-void bin_guard_section(const std::vector<glm::dvec2>& section, std::vector<int>& offsets,
-                       std::vector<glm::dvec2>& bin_points) {
+void bin_guard_section(std::span<const glm::dvec2> section, std::vector<std::uint32_t>& offsets,
+                       std::vector<std::uint16_t>& segments) {
     offsets.assign(1, 0);
-    bin_points.clear();
+    segments.clear();
     for (const auto& bin : bin_indices(section)) {
-        for (std::uint32_t s : bin) {
-            bin_points.push_back(section[2 * s]);
-            bin_points.push_back(section[2 * s + 1]);
-        }
-        offsets.push_back(static_cast<int>(bin_points.size()));
+        for (std::uint32_t s : bin) segments.push_back(static_cast<std::uint16_t>(s));
+        offsets.push_back(static_cast<std::uint32_t>(segments.size()));
     }
+}
+
+void VestGuardCache::reset(int grid_resolution, int grid_width) {
+    resolution = grid_resolution;
+    width = grid_width;
+    points.clear();
+    cell_points.assign(1, 0);
+    cell_bins.clear();
+    bin_segments.clear();
+}
+
+void VestGuardCache::append_cell(std::span<const glm::dvec2> section) {
+    const std::size_t pairs = section.size() & ~std::size_t{1};
+    points.insert(points.end(), section.begin(), section.begin() + static_cast<std::ptrdiff_t>(pairs));
+    cell_points.push_back(static_cast<std::uint32_t>(points.size()));
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint16_t> segments;
+    bin_guard_section(section.first(pairs), offsets, segments);
+    const auto base = static_cast<std::uint32_t>(bin_segments.size());
+    for (std::uint32_t offset : offsets) cell_bins.push_back(base + offset);
+    bin_segments.insert(bin_segments.end(), segments.begin(), segments.end());
 }
 
 std::vector<std::uint8_t> encode_vest_guard_cache(const VestGuardCache& cache) {
     std::vector<std::uint8_t> body;
-    for (const auto& exact : cache.sections) {
+    for (std::size_t c = 0; c < cache.cell_count(); ++c) {
+        const std::span<const glm::dvec2> exact = cache.section(c);
         // A grid of 1/4096 unit (a fifteenth of a pixel) keeps the floats short, so they pack well.
         std::vector<glm::dvec2> stored;
         stored.reserve(exact.size() & ~std::size_t{1});
@@ -116,7 +136,7 @@ std::vector<std::uint8_t> encode_vest_guard_cache(const VestGuardCache& cache) {
     put_u32(out, GUARD_FORMAT_VERSION);
     put_u32(out, static_cast<std::uint32_t>(cache.resolution));
     put_u32(out, static_cast<std::uint32_t>(cache.width));
-    put_u32(out, static_cast<std::uint32_t>(cache.sections.size()));
+    put_u32(out, static_cast<std::uint32_t>(cache.cell_count()));
     put_u32(out, static_cast<std::uint32_t>(body.size()));
     put_u32(out, static_cast<std::uint32_t>(packed.size()));
     put_u32(out, crc_of(body));
@@ -157,60 +177,62 @@ std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uin
         return fail("compressed body is damaged");
     if (crc_of(body) != crc) return fail("checksum mismatch, the file is damaged");
 
+    // One pass to check every cell and count what the flat arrays will hold, a second to fill them.
+    std::size_t total_points = 0, total_binned = 0;
+    const std::string short_body = "body ends inside a cell";
+    for (std::size_t c = 0, at = 0; c < cells; ++c) {
+        if (body.size() - at < 4) return fail(short_body);
+        const std::uint32_t count = get_u32(&body[at]);
+        at += 4;
+        if (count > (body.size() - at) / 18) return fail(short_body);
+        if (count > MAX_CELL_SEGMENTS)
+            return fail("cell " + std::to_string(c) + " holds " + std::to_string(count) + " segments, more than " +
+                        std::to_string(MAX_CELL_SEGMENTS));
+        for (std::uint32_t i = 0; i < count * 4; ++i, at += 4)
+            if (!std::isfinite(std::bit_cast<float>(get_u32(&body[at]))))
+                return fail("cell " + std::to_string(c) + " has a non-finite point");
+        for (std::uint32_t s = 0; s < count; ++s, at += 2) {
+            const std::uint8_t first = body[at], last = body[at + 1];
+            if (first > last || last >= GUARD_BIN_COUNT)
+                return fail("cell " + std::to_string(c) + " gives a segment bins out of range");
+            total_binned += std::size_t{last} - first + 1u;
+        }
+        total_points += std::size_t{count} * 2;
+        if (c + 1 == cells && at != body.size())
+            return fail("body has " + std::to_string(body.size() - at) + " bytes past the last cell");
+    }
+
     VestGuardCache cache;
     cache.resolution = static_cast<int>(r);
     cache.width = static_cast<int>(width);
-    cache.sections.resize(cells);
-    cache.bin_offsets.resize(cells);
-    cache.bin_points.resize(cells);
-    std::size_t at = 0;
-    auto take = [&](std::uint32_t& v) {
-        if (body.size() - at < 4) return false;
-        v = get_u32(&body[at]);
+    cache.points.resize(total_points);
+    cache.cell_points.resize(std::size_t{cells} + 1);
+    cache.cell_bins.resize(std::size_t{cells} * (GUARD_BIN_COUNT + 1));
+    cache.bin_segments.resize(total_binned);
+    std::size_t at = 0, point = 0, binned = 0;
+    cache.cell_points[0] = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+        const std::uint32_t count = get_u32(&body[at]);
         at += 4;
-        return true;
-    };
-    const std::string short_body = "body ends inside a cell";
-    for (std::uint32_t c = 0; c < cells; ++c) {
-        std::uint32_t count = 0;
-        if (!take(count)) return fail(short_body);
-        if (count > (body.size() - at) / 16) return fail(short_body);
-        auto& section = cache.sections[c];
-        section.reserve(std::size_t{count} * 2);
-        for (std::uint32_t i = 0; i < count * 2; ++i) {
-            std::uint32_t x = 0, y = 0;
-            take(x);
-            take(y);
-            const float fx = std::bit_cast<float>(x), fy = std::bit_cast<float>(y);
-            if (!std::isfinite(fx) || !std::isfinite(fy)) return fail("cell " + std::to_string(c) + " has a non-finite point");
-            section.emplace_back(fx, fy);
-        }
-        if (body.size() - at < std::size_t{count} * 2) return fail(short_body);
-        std::vector<std::uint8_t> first(count), last(count);
-        for (std::uint32_t s = 0; s < count; ++s) {
-            first[s] = body[at++];
-            last[s] = body[at++];
-            if (first[s] > last[s] || last[s] >= GUARD_BIN_COUNT)
-                return fail("cell " + std::to_string(c) + " gives a segment bins out of range");
-        }
+        for (std::uint32_t i = 0; i < count * 2; ++i, at += 8)
+            cache.points[point++] = {std::bit_cast<float>(get_u32(&body[at])), std::bit_cast<float>(get_u32(&body[at + 4]))};
+        cache.cell_points[c + 1] = static_cast<std::uint32_t>(point);
         // Bin k lists, in outline order, the segments whose run of bins includes k.
-        auto& bin_offsets = cache.bin_offsets[c];
-        auto& bin_points = cache.bin_points[c];
-        bin_offsets.assign(GUARD_BIN_COUNT + 1, 0);
+        std::uint32_t* offsets = &cache.cell_bins[c * (GUARD_BIN_COUNT + 1)];
+        std::uint32_t per_bin[GUARD_BIN_COUNT] = {};
+        const std::uint8_t* ranges = &body[at];
         for (std::uint32_t s = 0; s < count; ++s)
-            for (int k = first[s]; k <= last[s]; ++k) bin_offsets[static_cast<std::size_t>(k) + 1] += 2;
-        for (int k = 0; k < GUARD_BIN_COUNT; ++k) bin_offsets[k + 1] += bin_offsets[k];
-        bin_points.resize(static_cast<std::size_t>(bin_offsets[GUARD_BIN_COUNT]));
-        std::vector<int> fill(bin_offsets.begin(), bin_offsets.end() - 1);
+            for (int k = ranges[2 * s]; k <= ranges[2 * s + 1]; ++k) ++per_bin[k];
+        offsets[0] = static_cast<std::uint32_t>(binned);
+        for (int k = 0; k < GUARD_BIN_COUNT; ++k) offsets[k + 1] = offsets[k] + per_bin[k];
+        std::uint32_t fill[GUARD_BIN_COUNT];
+        std::copy(offsets, offsets + GUARD_BIN_COUNT, fill);
         for (std::uint32_t s = 0; s < count; ++s)
-            for (int k = first[s]; k <= last[s]; ++k) {
-                auto& at_bin = fill[static_cast<std::size_t>(k)];
-                bin_points[static_cast<std::size_t>(at_bin)] = section[2 * s];
-                bin_points[static_cast<std::size_t>(at_bin) + 1] = section[2 * s + 1];
-                at_bin += 2;
-            }
+            for (int k = ranges[2 * s]; k <= ranges[2 * s + 1]; ++k)
+                cache.bin_segments[fill[k]++] = static_cast<std::uint16_t>(s);
+        binned = offsets[GUARD_BIN_COUNT];
+        at += std::size_t{count} * 2;
     }
-    if (at != body.size()) return fail("body has " + std::to_string(body.size() - at) + " bytes past the last cell");
     return cache;
 }
 
@@ -220,7 +242,15 @@ std::optional<VestGuardCache> load_vest_guard_cache(const std::string& path, std
         error = path + ": cannot be read (no such file)";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: byte by byte through a stream buffer costs more than the decoding.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
     return decode_vest_guard_cache(bytes, path, error);
 }
 

@@ -35,12 +35,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::size_t segments = 0, widest = 0;
-    for (const auto& s : data->cache.sections) {
-        segments += s.size() / 2;
-        widest = std::max(widest, s.size() / 2);
+    for (std::size_t c = 0; c < data->cache.cell_count(); ++c) {
+        segments += data->cache.section(c).size() / 2;
+        widest = std::max(widest, data->cache.section(c).size() / 2);
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::printf("baked %zu collar samples and %zu guard cells (%zu segments, at most %zu in a cell) in %.0f ms\n",
-                data->samples.size(), data->cache.sections.size(), segments, widest, ms);
+                data->samples.size(), data->cache.cell_count(), segments, widest, ms);
     return 0;
 }

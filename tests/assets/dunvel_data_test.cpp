@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <span>
 
 namespace mervak {
 namespace {
@@ -52,12 +53,12 @@ protected:
         return catch_segment(lateral, pull, {x, from, FALL_Z}, {x, to, FALL_Z}).has_value();
     }
     // The guard cell the game picks for a pose.
-    static const std::vector<glm::dvec2>& section_at(double lateral, double pull) {
+    static std::span<const glm::dvec2> section_at(double lateral, double pull) {
         const int r = cache.resolution;
         auto round_away = [](double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); };
         const int ix = static_cast<int>(std::clamp(round_away(lateral * r / 1.45), double(-r), double(r)));
         const int iy = static_cast<int>(std::clamp(round_away(pull * r / 1.45), double(std::abs(ix)), double(r)));
-        return cache.sections[cache.cell_index(ix, iy)];
+        return cache.section(cache.cell_index(ix, iy));
     }
 
     static inline std::vector<CollarSample> samples;
@@ -124,9 +125,9 @@ TEST_F(DunvelData, SweptClothOffersAFreeContactPointOnEachSide) {
 TEST_F(DunvelData, ClothStaysInItsBandAndMovesSmoothlyBetweenCells) {
     const int r = cache.resolution;
     ASSERT_GE(r, 1);
-    ASSERT_EQ(cache.sections.size(), static_cast<std::size_t>((r + 1) * cache.width));
+    ASSERT_EQ(cache.cell_count(), static_cast<std::size_t>((r + 1) * cache.width));
     double worst_jump = 0.0;
-    auto gap = [](const std::vector<glm::dvec2>& from, const std::vector<glm::dvec2>& to) {
+    auto gap = [](std::span<const glm::dvec2> from, std::span<const glm::dvec2> to) {
         double worst = 0.0;
         for (std::size_t a = 0; a + 1 < from.size(); a += 2) {
             const glm::dvec2 mid = (from[a] + from[a + 1]) * 0.5;
@@ -139,8 +140,7 @@ TEST_F(DunvelData, ClothStaysInItsBandAndMovesSmoothlyBetweenCells) {
     };
     for (int iy = 0; iy <= r; ++iy) {
         for (int ix = -iy; ix <= iy; ++ix) {
-            const auto& cell = cache.sections[cache.cell_index(ix, iy)];
-            ASSERT_EQ(cache.bin_offsets[cache.cell_index(ix, iy)].size(), 27u);
+            const auto cell = cache.section(cache.cell_index(ix, iy));
             for (const glm::dvec2& p : cell) {
                 ASSERT_GE(p.y, 0.45) << "cell " << ix << "," << iy;
                 ASSERT_LE(p.y, 2.75) << "cell " << ix << "," << iy;
@@ -150,7 +150,7 @@ TEST_F(DunvelData, ClothStaysInItsBandAndMovesSmoothlyBetweenCells) {
             // pixels at most (300 pixels per unit). Where it first pierces the plane its cut grows fast
             // whatever the resolution, as any smooth surface's does.
             if (iy < r && iy * 1.45 / r >= 0.7 && !cell.empty()) {
-                const auto& next = cache.sections[cache.cell_index(ix, iy + 1)];
+                const auto next = cache.section(cache.cell_index(ix, iy + 1));
                 if (!next.empty()) worst_jump = std::max({worst_jump, gap(cell, next), gap(next, cell)});
             }
         }
@@ -244,23 +244,35 @@ TEST(DunvelBake, PackagedFilesAreWhatTheBakeMakes) {
 
 TEST(VestGuardCacheFile, DamagedFilesAreRefusedWithOneLine) {
     VestGuardCache small;
-    small.resolution = 1;
-    small.width = 3;
+    small.reset(1, 3);
     // Values a float holds exactly, so the stored points compare equal.
-    small.sections = {{}, {{0.0, 1.0}, {0.5, 1.25}}, {}, {}, {{-0.25, 2.0}, {0.25, 2.125}, {0.25, 2.125}, {0.375, 0.5}}, {}};
+    const std::vector<std::vector<glm::dvec2>> cells = {
+        {}, {{0.0, 1.0}, {0.5, 1.25}}, {}, {}, {{-0.25, 2.0}, {0.25, 2.125}, {0.25, 2.125}, {0.375, 0.5}}, {}};
+    for (const auto& cell : cells) small.append_cell(cell);
     const auto good = encode_vest_guard_cache(small);
     std::string error;
     const auto back = decode_vest_guard_cache(good, "cache.bin", error);
     ASSERT_TRUE(back) << error;
-    EXPECT_EQ(back->sections[4], small.sections[4]);
+    ASSERT_EQ(back->cell_count(), cells.size());
+    // Every cell reads back as it was made, its bins included (offsets rebased onto the cell's own).
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const auto section = back->section(c);
+        EXPECT_TRUE(std::ranges::equal(section, cells[c])) << "cell " << c;
+        std::vector<std::uint32_t> expected_offsets;
+        std::vector<std::uint16_t> expected_segments;
+        bin_guard_section(cells[c], expected_offsets, expected_segments);
+        const auto offsets = back->bin_offsets(c);
+        ASSERT_EQ(offsets.size(), expected_offsets.size());
+        for (std::size_t k = 0; k < offsets.size(); ++k)
+            EXPECT_EQ(offsets[k] - offsets[0], expected_offsets[k]) << "cell " << c << " bin " << k;
+        EXPECT_TRUE(std::ranges::equal(std::span(back->bin_segments).subspan(offsets[0], offsets.back() - offsets[0]),
+                                       expected_segments)) << "cell " << c;
+    }
     // The tall segment reaches from bin 1 to bin 19: every bin its height (widened by the reach) touches.
-    std::vector<int> expected_offsets;
-    std::vector<glm::dvec2> expected_points;
-    bin_guard_section(small.sections[4], expected_offsets, expected_points);
-    EXPECT_EQ(back->bin_offsets[4], expected_offsets);
-    EXPECT_EQ(back->bin_points[4], expected_points);
-    EXPECT_EQ(expected_offsets[1] - expected_offsets[0], 0);
-    EXPECT_EQ(expected_offsets[2] - expected_offsets[1], 2) << "bin 1 holds the tall segment only";
+    const auto tall = back->bin_offsets(4);
+    EXPECT_EQ(tall[1] - tall[0], 0u);
+    EXPECT_EQ(tall[2] - tall[1], 1u) << "bin 1 holds the tall segment only";
+    EXPECT_EQ(back->bin_segments[tall[1]], 1u);
 
     struct Case {
         const char* what;

@@ -33,22 +33,16 @@ inline std::vector<CollarSample> small_collar() {
 
 inline VestGuardCache wall_guard() {
     VestGuardCache cache;
-    cache.resolution = 2;
-    cache.width = 5;
-    const std::size_t cells = static_cast<std::size_t>((cache.resolution + 1) * cache.width);
-    cache.sections.resize(cells);
-    cache.bin_offsets.resize(cells);
-    cache.bin_points.resize(cells);
+    cache.reset(2, 5);
     for (int iy = 0; iy <= cache.resolution; ++iy) {
         for (int ix = -cache.resolution; ix <= cache.resolution; ++ix) {
-            const std::size_t index = cache.cell_index(ix, iy);
             const double shift = WALL_SLIDE * ix * GUARD_POSE_LIMIT / cache.resolution;
-            auto& section = cache.sections[index];
+            std::vector<glm::dvec2> section;
             for (double side : {-1.0, 1.0}) {
                 section.push_back({side * WALL_X + shift, WALL_BOTTOM});
                 section.push_back({side * WALL_X + shift, WALL_TOP});
             }
-            bin_guard_section(section, cache.bin_offsets[index], cache.bin_points[index]);
+            cache.append_cell(section);
         }
     }
     return cache;

@@ -113,11 +113,11 @@ TEST(VestGuard, APoseChangeWithNoTouchableItemPicksTheCellOnce) {
     GameController& c = *g.game;
     g.pose(-1.45, 1.45);
     const std::size_t cell = c.guard_data.cell_index(-2, 2);
-    EXPECT_EQ(c.guard_bin_points.data(), c.guard_data.bin_points[cell].data());
-    EXPECT_EQ(c.guard_sections.data(), c.guard_data.sections[cell].data());
+    EXPECT_EQ(c.guard_bin_offsets.data(), c.guard_data.bin_offsets(cell).data());
+    EXPECT_EQ(c.guard_sections.data(), c.guard_data.section(cell).data());
     // Pull is never below |lateral| in the cell choice either.
     c._update_guard({1.45, 0.0});
-    EXPECT_EQ(c.guard_sections.data(), c.guard_data.sections[c.guard_data.cell_index(2, 2)].data());
+    EXPECT_EQ(c.guard_sections.data(), c.guard_data.section(c.guard_data.cell_index(2, 2)).data());
 }
 
 }  // namespace
