@@ -10,6 +10,7 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
+#include "engine/ui/font.h"
 #include "engine/ui/theme.h"
 #include "game/main.h"
 
@@ -143,7 +144,8 @@ bool GameController::start_up() {
 
     // The interface's two faces of the packaged font (signs they lack come from the maths face); every
     // label and button falls back to the theme's.
-    const std::string signs = data_path("assets/fonts/NotoSansMath-Regular.ttf");
+    const auto signs = Font::load(data_path("assets/fonts/NotoSansMath-Regular.ttf"), error);
+    if (!signs) return _fail(error);
     default_theme().font = load_interface_font(data_path("assets/fonts/NotoSans-Regular.ttf"), signs, error);
     if (!default_theme().font) return _fail(error);
     bold_font = load_interface_font(data_path("assets/fonts/NotoSans-Bold.ttf"), signs, error);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/media/audio_device.h"
 #include "engine/platform/gl_window.h"
 #include "engine/platform/screenshot.h"
 
@@ -83,7 +84,14 @@ App::~App() {
     // The scene goes first, while its GL objects still have a context; then the window; then SDL.
     tree_.reset();
     gl_window_.reset();
-    if (sdl_started_) SDL_Quit();
+    if (!sdl_started_) return;
+    // Closing an audio device, SDL sleeps two buffer lengths (42 ms) for it to drain. The dummy device
+    // plays nothing, so it is left open for the process's exit; everything else closes as usual.
+    if (AudioDevice::is_open() && !AudioDevice::has_output()) {
+        SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_AUDIO));
+    } else {
+        SDL_Quit();
+    }
 }
 
 SDL_Window* App::sdl_window() const { return gl_window_ ? gl_window_->sdl() : nullptr; }

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace mervak {
 
@@ -23,6 +22,13 @@ constexpr int kPad = 1;
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 
 FT_Library lib(void* p) { return static_cast<FT_Library>(p); }
+
+// An empty atlas: white with no coverage, written a whole pixel at a time.
+void fill_empty_atlas(std::vector<std::uint8_t>& rgba, std::size_t pixels) {
+    static constexpr std::uint8_t kEmpty[4] = {255, 255, 255, 0};
+    rgba.resize(pixels * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], kEmpty, 4);
+}
 }  // namespace
 
 struct Font::SizeFace {
@@ -43,7 +49,15 @@ std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
     }
     std::shared_ptr<Font> font(new Font());
     font->path_ = path;
-    font->data_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    // One read of the whole file (byte by byte through the stream buffer takes milliseconds).
+    f.seekg(0, std::ios::end);
+    const std::streamoff size = f.tellg();
+    f.seekg(0, std::ios::beg);
+    font->data_.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !f.read(reinterpret_cast<char*>(font->data_.data()), static_cast<std::streamsize>(font->data_.size()))) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         error = path + ": the font engine cannot start";
@@ -170,8 +184,7 @@ float Font::measure(std::string_view utf8, int pixel_size) {
 void Font::clear_atlas() {
     const int side = atlas_->width > 0 ? atlas_->width : kAtlasStart;
     atlas_->width = atlas_->height = side;
-    atlas_->rgba.assign(static_cast<std::size_t>(side) * side * 4, 0);
-    for (std::size_t i = 0; i < atlas_->rgba.size(); i += 4) atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
+    fill_empty_atlas(atlas_->rgba, static_cast<std::size_t>(side) * side);
     atlas_->serial++;
     glyphs_.clear();
     shelf_x_ = shelf_y_ = shelf_h_ = 0;
@@ -198,9 +211,7 @@ bool Font::place(int w, int h, int& x, int& y) {
         std::vector<std::uint8_t> old = std::move(atlas_->rgba);
         atlas_->width = old_w * 2;
         atlas_->height = old_h * 2;
-        atlas_->rgba.assign(static_cast<std::size_t>(atlas_->width) * atlas_->height * 4, 0);
-        for (std::size_t i = 0; i < atlas_->rgba.size(); i += 4)
-            atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
+        fill_empty_atlas(atlas_->rgba, static_cast<std::size_t>(atlas_->width) * atlas_->height);
         for (int row = 0; row < old_h; ++row)
             std::memcpy(atlas_->pixel(0, row), old.data() + static_cast<std::size_t>(row) * old_w * 4,
                         static_cast<std::size_t>(old_w) * 4);

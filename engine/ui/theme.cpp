@@ -27,10 +27,15 @@ Theme::Theme() {
 
 std::shared_ptr<Font> load_interface_font(const std::string& path, const std::string& fallback_path,
                                           std::string& error) {
-    auto font = Font::load(path, error);
-    if (!font) return nullptr;
     auto fallback = Font::load(fallback_path, error);
     if (!fallback) return nullptr;
+    return load_interface_font(path, fallback, error);
+}
+
+std::shared_ptr<Font> load_interface_font(const std::string& path, const std::shared_ptr<Font>& fallback,
+                                          std::string& error) {
+    auto font = Font::load(path, error);
+    if (!font) return nullptr;
     font->add_fallback(fallback);
     for (char32_t c = U'А'; c <= U'я'; ++c) {
         if (!font->has_char(c)) {
@@ -45,7 +50,7 @@ std::shared_ptr<Font> load_interface_font(const std::string& path, const std::st
         }
     }
     if (!font->has_char(U'−')) {
-        error = fallback_path + ": has no minus sign";
+        error = fallback->path() + ": has no minus sign";
         return nullptr;
     }
     return font;

@@ -39,6 +39,9 @@ Theme& default_theme();
 // `error` naming the file and what is wrong.
 std::shared_ptr<Font> load_interface_font(const std::string& path, const std::string& fallback_path,
                                           std::string& error);
+// The same with a fallback already loaded, so several faces share one copy of it.
+std::shared_ptr<Font> load_interface_font(const std::string& path, const std::shared_ptr<Font>& fallback,
+                                          std::string& error);
 // The same with the packaged fallback kept beside the font: <folder of path>/NotoSansMath-Regular.ttf.
 std::shared_ptr<Font> load_interface_font(const std::string& path, std::string& error);
 
