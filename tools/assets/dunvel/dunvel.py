@@ -29,6 +29,9 @@ def to_blender(p):
 def material(name, color, roughness=0.6, metallic=0.0, image=None):
     m = bpy.data.materials.new(name)
     m.use_nodes = True
+    # Single-sided: every surface of his is a closed shell or faces out, even inside the stretched
+    # collar, so no back face is ever seen, and a software rasteriser pays for each one it draws.
+    m.use_backface_culling = True
     bsdf = m.node_tree.nodes["Principled BSDF"]
     bsdf.inputs["Base Color"].default_value = (*color, 1.0)
     bsdf.inputs["Roughness"].default_value = roughness
@@ -139,10 +142,15 @@ def column_shell(mid, thickness, vparam, tiles, region_mats):
     return verts, faces, mats, uvs
 
 
-def tube(spine, radii, sides, cap_start=False, cap_end=False, ellipse=(1.0, 1.0), twist_ref=(0.0, 0.0, 1.0)):
-    """A tube round a polyline spine (points x 3) with a radius per point; outward faces."""
+def tube(spine, radii, sides, cap_start=False, cap_end=False, ellipse=(1.0, 1.0), twist_ref=(0.0, 0.0, 1.0),
+         loop=False):
+    """A tube round a polyline spine (points x 3) with a radius per point; outward faces. A loop joins its
+    last ring to its first, so a ring-shaped tube has no seam to see into."""
     spine = np.asarray(spine, dtype=float)
-    t = np.gradient(spine, axis=0)
+    if loop:
+        t = np.roll(spine, -1, axis=0) - np.roll(spine, 1, axis=0)
+    else:
+        t = np.gradient(spine, axis=0)
     t /= np.linalg.norm(t, axis=1, keepdims=True)
     ref = np.asarray(twist_ref, dtype=float)
     verts = []
@@ -157,10 +165,11 @@ def tube(spine, radii, sides, cap_start=False, cap_end=False, ellipse=(1.0, 1.0)
             verts.append(spine[k] + radii[k] * (math.cos(a) * u * ellipse[0] + math.sin(a) * v * ellipse[1]))
     verts = np.array(verts)
     faces = []
-    for k in range(len(spine) - 1):
+    for k in range(len(spine) if loop else len(spine) - 1):
+        k1 = (k + 1) % len(spine)
         for s in range(sides):
             s1 = (s + 1) % sides
-            faces.append([k * sides + s, k * sides + s1, (k + 1) * sides + s1, (k + 1) * sides + s])
+            faces.append([k * sides + s, k * sides + s1, k1 * sides + s1, k1 * sides + s])
     # Orientation: make the first face point away from the spine.
     f = faces[0]
     nrm = np.cross(verts[f[1]] - verts[f[0]], verts[f[3]] - verts[f[0]])
@@ -300,7 +309,18 @@ def build():
         pts, _ = S.resample(prof, body_rows, 1.3)
         body.append(S.to_world(phis[j], pts[:, 0], pts[:, 1]))
     body = np.concatenate(body)
-    faces, _ = grid_faces(0, S.COLUMNS, body_rows)
+    faces, corner = grid_faces(0, S.COLUMNS, body_rows)
+    # The torso under the shirt is never seen, even down inside the collar at full stretch (the skin
+    # there shows down to about 2.13 across his back): only the skin above a line well below that stays.
+    # In front the shirt's neckline hides everything under 2.545.
+    def hidden(face, j):
+        front = abs(math.remainder(phis[j], 2 * math.pi)) > math.radians(120.0)
+        return body[face][:, 1].max() < (2.40 if front else 1.95)
+    faces = [f for f, (j, _) in zip(faces, corner) if not hidden(f, j)]
+    used = sorted({i for f in faces for i in f})
+    index = {old: new for new, old in enumerate(used)}
+    body = body[used]
+    faces = [[index[i] for i in f] for f in faces]
     body_obj = make_object("Dunvel_Body", body, faces, [skin])
     # The back under the shirt is only ever seen down inside the opened collar: shade it as the
     # shadowed inside of a pocket, fading out up the neck.
@@ -368,8 +388,7 @@ def build():
     cut_arm_holes(vest, rib)
     # Neck rib: a soft roll along the top edge.
     ring = np.array([S.to_world(phis[j], vmids[j, -1, 0], vmids[j, -1, 1]) for j in range(S.COLUMNS)])
-    ring = np.concatenate([ring, ring[:1]])
-    rv, rf = tube(ring, np.full(len(ring), 0.013), 10, twist_ref=(0.0, 1.0, 0.0))
+    rv, rf = tube(ring, np.full(len(ring), 0.013), 10, twist_ref=(0.0, 1.0, 0.0), loop=True)
     rib_obj = make_object("Vest_Neck_Rib", rv, rf, [rib])
     join(vest, [rib_obj], material_offset=2)
 

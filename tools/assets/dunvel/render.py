@@ -16,7 +16,7 @@ if not hasattr(numpy, "bool"):
 
 args = sys.argv[sys.argv.index("--") + 1:]
 GLB, OUT = args[0], args[1]
-POSES = [(0.0, 0.0), (1.45, 1.45), (-1.45, 1.45), (0.0, 1.0)] if len(args) < 3 else \
+POSES = [(0.0, 0.0), (1.45, 1.45), (-1.45, 1.45), (0.0, 1.0), (0.0, 1.45)] if len(args) < 3 else \
     [tuple(float(v) for v in p.split(",")) for p in args[2:]]
 
 
@@ -68,6 +68,27 @@ def setup():
         obj.rotation_euler = (target - src).to_track_quat("-Z", "Y").to_euler()
 
 
+def cull_back_faces():
+    """The game draws single-sided materials without their back faces; Cycles would shade them, so they
+    turn see-through here and the pictures show what the game shows."""
+    for m in bpy.data.materials:
+        if not m.use_backface_culling or not m.use_nodes:
+            continue
+        nt = m.node_tree
+        out = next(n for n in nt.nodes if n.type == "OUTPUT_MATERIAL")
+        link = next((l for l in nt.links if l.to_socket == out.inputs["Surface"]), None)
+        if link is None:
+            continue
+        surface = link.from_socket
+        geo = nt.nodes.new("ShaderNodeNewGeometry")
+        clear = nt.nodes.new("ShaderNodeBsdfTransparent")
+        mix = nt.nodes.new("ShaderNodeMixShader")
+        nt.links.new(geo.outputs["Backfacing"], mix.inputs["Fac"])
+        nt.links.new(surface, mix.inputs[1])
+        nt.links.new(clear.outputs[0], mix.inputs[2])
+        nt.links.new(mix.outputs[0], out.inputs["Surface"])
+
+
 def set_pose(lateral, pull):
     for obj in bpy.data.objects:
         keys = obj.data.shape_keys if obj.type == "MESH" else None
@@ -83,6 +104,7 @@ def set_pose(lateral, pull):
 
 
 setup()
+cull_back_faces()
 # DUNVEL_HIDE=Name,Name leaves those nodes out, to see what lies behind them.
 for name in filter(None, os.environ.get("DUNVEL_HIDE", "").split(",")):
     if name in bpy.data.objects:
