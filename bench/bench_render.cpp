@@ -4,7 +4,7 @@
 //   MERVAK_BENCH_SCREENSHOT=out.png also saves the last drawn frame.
 #include "engine/platform/gl_window.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
@@ -28,7 +28,7 @@ constexpr int kW = 501, kH = 924;
 
 std::shared_ptr<Material> material(const char* hex, float roughness, float metallic = 0.0f) {
     auto m = std::make_shared<Material>();
-    m->albedo = color_hex(hex);
+    m->albedo = Color::hex(hex).rgba();
     m->roughness = roughness;
     m->metallic = metallic;
     return m;
@@ -78,8 +78,8 @@ void build(World& w) {
     w.camera->size = 1.8 * kW / 540.0;
     w.camera->set_position(base + w.camera->global_basis()[1] * ((w.camera->visible_height() - 3.5) * 0.5 - 0.12));
     w.camera->current = true;
-    w.env.background_color = color_hex("202d3b");
-    w.env.ambient_color = glm::vec3(color_hex("c3d2e3"));
+    w.env.background_color = Color::hex("202d3b").rgba();
+    w.env.ambient_color = Color::hex("c3d2e3").rgb();
     w.env.ambient_energy = 0.28f;
     w.env.tonemap = ToneMapper::Filmic;
     struct L { const char* name; glm::dvec3 pos; float energy; glm::vec3 color; };

@@ -6,7 +6,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/animation_player.h"
 #include "engine/scene/camera3d.h"
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
@@ -117,8 +117,8 @@ bool GameController::start_up() {
     _configure_render_quality();
 
     // Environment: the interface layers from -20 down show behind the 3D scene.
-    environment.background_color = color_hex("202d3b");
-    environment.ambient_color = glm::vec3(color_hex("c3d2e3"));
+    environment.background_color = Color::hex("202d3b").rgba();
+    environment.ambient_color = Color::hex("c3d2e3").rgb();
     environment.ambient_energy = 0.28f;
     environment.tonemap = ToneMapper::Filmic;
 

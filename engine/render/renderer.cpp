@@ -2,7 +2,7 @@
 
 #include "engine/render/render_target.h"
 #include "engine/render/scene_pass.h"
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/offscreen_view.h"
 
 #include <epoxy/gl.h>

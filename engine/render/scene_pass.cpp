@@ -2,7 +2,7 @@
 
 #include "engine/render/mesh_lod.h"
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 

@@ -15,7 +15,7 @@
 #include <tiny_gltf.h>
 #pragma GCC diagnostic pop
 
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/model.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 // How a surface is drawn. A material is plain data shared by pointer: changing a field shows at
-// the next drawn frame. Colours are sRGB-encoded with straight alpha (see color.h).
+// the next drawn frame. Colours are sRGB-encoded with straight alpha (see engine/core/color.h).
 // A material with a `shader` name is a custom shader material: the renderer loads
 // `<shader dir>/<shader>.vert/.frag` and sets each entry of `params` on the uniform of that name
 // (names the shader lacks are ignored; pictures are bound to texture units in name order and read

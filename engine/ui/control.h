@@ -15,7 +15,7 @@
 #include "engine/core/input_event.h"
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
-#include "engine/ui/color.h"
+#include "engine/core/color.h"
 #include "engine/ui/rect2.h"
 
 namespace mervak {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/image.h"
-#include "engine/ui/color.h"
+#include "engine/core/color.h"
 #include "engine/ui/rect2.h"
 
 namespace mervak {

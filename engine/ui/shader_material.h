@@ -20,7 +20,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/image.h"
-#include "engine/ui/color.h"
+#include "engine/core/color.h"
 
 namespace mervak {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A flat style box: the look of panels and button states. Drawn by the canvas as a rounded rectangle
 // whose edges are computed per pixel, so corners stay round and crisp at any size and scale.
-#include "engine/ui/color.h"
+#include "engine/core/color.h"
 #include "engine/ui/rect2.h"
 
 namespace mervak {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ui/color.h"
+#include "engine/core/color.h"
 #include "engine/ui/font.h"
 #include "engine/ui/style_box.h"
 

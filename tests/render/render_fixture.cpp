@@ -41,7 +41,7 @@ void RenderTest::SetUp() {
     camera->size = 4.0;
     camera->viewport_size = {kWidth, kHeight};
     camera->current = true;
-    env.background_color = color_hex("202d3b");
+    env.background_color = Color::hex("202d3b").rgba();
     env.ambient_color = glm::vec3(1.0f);
     env.ambient_energy = 0.3f;
 }

@@ -4,7 +4,7 @@
 #include "engine/platform/gl_window.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
-#include "engine/scene/color.h"
+#include "engine/core/color.h"
 #include "engine/scene/environment.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"

@@ -15,7 +15,7 @@ const glm::vec4 kRed(0.8f, 0.1f, 0.1f, 1.0f);
 
 TEST_F(RenderTest, LitBoxOverBackground) {
     env.tonemap = ToneMapper::Filmic;
-    add_box({0, 0, 0}, color_hex("3a7bd5"), /*unshaded=*/false)->set_rotation({0.4, 0.6, 0.0});
+    add_box({0, 0, 0}, Color::hex("3a7bd5").rgba(), /*unshaded=*/false)->set_rotation({0.4, 0.6, 0.0});
     add_light({-30, -40, 0}, 1.1f);
     auto img = draw();
     keep(*img, "lit_box");
@@ -36,9 +36,9 @@ TEST_F(RenderTest, LitBoxOverBackground) {
 }
 
 TEST_F(RenderTest, UnshadedColourIsExactWithoutToneMapping) {
-    add_box({0, 0, 0}, color_hex("8b0000"));
+    add_box({0, 0, 0}, Color::hex("8b0000").rgba());
     auto img = draw();
-    EXPECT_LE(distance(mean(*img, 70, 110, 90, 130), rgba8(color_hex("8b0000"))), 1);
+    EXPECT_LE(distance(mean(*img, 70, 110, 90, 130), rgba8(Color::hex("8b0000").rgba())), 1);
 }
 
 TEST_F(RenderTest, TransparentSurfacesSortByPriorityThenBackToFront) {
@@ -189,7 +189,7 @@ TEST_F(RenderTest, OffscreenViewRendersOnceIntoATransparentPicture) {
     auto* box = view.root().make_child<MeshInstance3D>("Item");
     box->set_mesh(make_box_mesh(glm::dvec3(1.0)));
     auto mat = std::make_shared<Material>();
-    mat->albedo = color_hex("d4a017");
+    mat->albedo = Color::hex("d4a017").rgba();
     box->material_override = mat;
     box->set_rotation({-0.2, 0.4, -0.2});
     auto* light = view.root().make_child<DirectionalLight3D>();

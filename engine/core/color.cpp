@@ -1,4 +1,6 @@
-#include "engine/ui/color.h"
+#include "engine/core/color.h"
+
+#include <cmath>
 
 namespace mervak {
 
@@ -22,6 +24,23 @@ Color Color::hex(std::string_view text) {
         c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
     return {c[0], c[1], c[2], c[3]};
+}
+
+float srgb_to_linear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float linear_to_srgb(float c) {
+    if (c <= 0.0f) return 0.0f;
+    return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+}
+
+glm::vec3 srgb_to_linear(const glm::vec3& c) {
+    return {srgb_to_linear(c.r), srgb_to_linear(c.g), srgb_to_linear(c.b)};
+}
+
+glm::vec3 linear_to_srgb(const glm::vec3& c) {
+    return {linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b)};
 }
 
 }  // namespace mervak

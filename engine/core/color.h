@@ -1,5 +1,9 @@
 #pragma once
-// Colours for the interface: straight (not premultiplied) RGBA in 0..1.
+// Colours as the artist writes them: sRGB-encoded components 0..1 with straight (not premultiplied)
+// alpha, "40c977" or "8b0000cc". The interface draws them as they are; the 3D renderer turns them
+// into linear light where it computes lighting, with the conversions below.
+#include <glm/glm.hpp>
+
 #include <string_view>
 
 namespace mervak {
@@ -19,6 +23,15 @@ struct Color {
     // Component-wise product: how modulation combines.
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr bool operator==(const Color& o) const = default;
+
+    // As the 3D side and shader parameters hold colours.
+    glm::vec4 rgba() const { return {r, g, b, a}; }
+    glm::vec3 rgb() const { return {r, g, b}; }
 };
+
+float srgb_to_linear(float c);
+float linear_to_srgb(float c);
+glm::vec3 srgb_to_linear(const glm::vec3& c);
+glm::vec3 linear_to_srgb(const glm::vec3& c);
 
 }  // namespace mervak
