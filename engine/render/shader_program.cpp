@@ -17,9 +17,7 @@ const char* glsl_header() {
 #endif
 }
 
-namespace {
-
-bool read_text(const std::string& path, std::string& out) {
+bool read_shader_source(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     std::ostringstream ss;
@@ -27,6 +25,8 @@ bool read_text(const std::string& path, std::string& out) {
     out = ss.str();
     return true;
 }
+
+namespace {
 
 unsigned compile(GLenum kind, const std::string& src, const std::string& label, std::string& error) {
     GLuint s = glCreateShader(kind);
@@ -80,14 +80,27 @@ bool ShaderProgram::load(const std::string& dir, const std::string& name, std::s
 
 bool ShaderProgram::load(const std::string& dir, const std::string& name, const std::string& prelude,
                          std::string& error) {
+    return load_files(dir, name, prelude, nullptr, error);
+}
+
+bool ShaderProgram::load_with_default_vertex(const std::string& dir, const std::string& name,
+                                             const std::string& default_vertex, std::string& error) {
+    return load_files(dir, name, std::string(), &default_vertex, error);
+}
+
+bool ShaderProgram::load_files(const std::string& dir, const std::string& name, const std::string& prelude,
+                               const std::string* default_vertex, std::string& error) {
     std::string vpath = dir + "/" + name + ".vert";
     std::string fpath = dir + "/" + name + ".frag";
     std::string vs, fs;
-    if (!read_text(vpath, vs)) {
-        error = vpath + ": cannot be read";
-        return false;
+    if (!read_shader_source(vpath, vs)) {
+        if (!default_vertex) {
+            error = vpath + ": cannot be read";
+            return false;
+        }
+        vs = *default_vertex;
     }
-    if (!read_text(fpath, fs)) {
+    if (!read_shader_source(fpath, fs)) {
         error = fpath + ": cannot be read";
         return false;
     }

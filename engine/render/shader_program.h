@@ -26,6 +26,10 @@ public:
     // pair of files gives several variants.
     bool load(const std::string& dir, const std::string& name, const std::string& prelude,
               std::string& error);
+    // As load(), for programs whose vertex stage may be left out: without `<name>.vert` the
+    // program is built with `default_vertex` (source text) instead.
+    bool load_with_default_vertex(const std::string& dir, const std::string& name,
+                                  const std::string& default_vertex, std::string& error);
     // Builds from source text (the engine's built-in shaders and tests).
     bool build(const std::string& vertex_src, const std::string& fragment_src,
                const std::string& label, std::string& error);
@@ -48,6 +52,8 @@ public:
     void set_array(const std::string& u, const float* v, int count) const;
 
 private:
+    bool load_files(const std::string& dir, const std::string& name, const std::string& prelude,
+                    const std::string* default_vertex, std::string& error);
     void reflect();
     unsigned program_ = 0;
     std::unordered_map<std::string, int> uniforms_;
@@ -56,5 +62,7 @@ private:
 
 // The #version line and precision qualifiers for the running platform.
 const char* glsl_header();
+// Reads a whole shader source file; false when it cannot be read.
+bool read_shader_source(const std::string& path, std::string& out);
 
 }  // namespace mervak

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/ui/gui.h"
@@ -19,15 +17,6 @@
 namespace mervak {
 
 namespace {
-bool read_text(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 glm::mat4 projection(int w, int h) {
     return glm::ortho(0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, -1.0f, 1.0f);
 }
@@ -67,7 +56,7 @@ bool CanvasRenderer::init(std::string& error, const std::string& shader_dir) {
     shader_dir_ = shader_dir.empty() ? std::string(MERVAK_ENGINE_SHADER_DIR) : shader_dir;
     if (!program_.load(shader_dir_, "canvas", error)) return false;
     const std::string standard = shader_dir_ + "/canvas_shader.vert";
-    if (!read_text(standard, standard_vertex_)) {
+    if (!read_shader_source(standard, standard_vertex_)) {
         error = standard + ": cannot be read";
         return false;
     }
@@ -123,16 +112,9 @@ ShaderProgram* CanvasRenderer::shader_for(const ShaderMaterial& material) {
     const std::string key = material.dir + "/" + material.name;
     if (auto it = shaders_.find(key); it != shaders_.end()) return it->second.get();
     if (failed_shaders_.count(key)) return nullptr;
-    std::string vs, fs, error;
-    const std::string frag = key + ".frag";
-    if (!read_text(key + ".vert", vs)) vs = standard_vertex_;
+    std::string error;
     auto program = std::make_unique<ShaderProgram>();
-    if (!read_text(frag, fs)) {
-        error = frag + ": cannot be read";
-    } else if (!program->build(vs, fs, key, error)) {
-        program.reset();
-    }
-    if (!error.empty()) {
+    if (!program->load_with_default_vertex(material.dir, material.name, standard_vertex_, error)) {
         // Said once; the control then draws nothing.
         std::fprintf(stderr, "%s\n", error.c_str());
         failed_shaders_[key] = error;
@@ -293,7 +275,7 @@ void CanvasRenderer::draw(const DrawList& list, int w, int h) {
                             sp->set(name, unit);
                             ++unit;
                         } else if constexpr (std::is_same_v<T, Color>) {
-                            sp->set(name, glm::vec4(v.r, v.g, v.b, v.a));
+                            sp->set(name, v.rgba());
                         } else {
                             sp->set(name, v);
                         }
