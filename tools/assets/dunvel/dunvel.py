@@ -293,8 +293,14 @@ def build():
     rib = material("Vest_Rib", (0.032, 0.045, 0.118), 0.9)
     hair = material("Hair_Dark_Brown", (0.052, 0.029, 0.017), 0.45)
     hair_cap = material("Hair_Dark_Brown_Streaked", (1.0, 1.0, 1.0), 0.45, image=hair_image((0.06, 0.034, 0.02)))
-    eye_white = material("Eye_White", (0.88, 0.88, 0.85), 0.3)
-    iris = material("Eye_Iris", (0.16, 0.10, 0.06), 0.25)
+    face_mats = dict(
+        eye_white=material("Eye_White", (0.84, 0.83, 0.80), 0.3),
+        iris=material("Eye_Iris", (0.20, 0.105, 0.045), 0.25),
+        pupil=material("Eye_Pupil", (0.018, 0.012, 0.010), 0.2),
+        glint=material("Eye_Glint", (0.90, 0.90, 0.88), 0.2),
+        lash=material("Eye_Lash", (0.030, 0.017, 0.011), 0.6),
+        lip=material("Mouth", (0.25, 0.07, 0.055), 0.5),
+    )
 
     phis = S.column_angles()
     back = lambda phi: 0.5 * (1.0 + np.cos(phi))  # 1 at his back, 0 at his front
@@ -439,7 +445,7 @@ def build():
             sm.append(0)
     make_object("Dunvel_Shirt_Sleeves", np.concatenate(sv), sf, [shirt, shirt_in], sm)
 
-    build_head(skin, skin_ear, hair, hair_cap, eye_white, iris)
+    build_head(skin, skin_ear, hair, hair_cap, face_mats)
     return shirt_obj, vest
 
 
@@ -485,7 +491,156 @@ def cut_arm_holes(vest, rib):
         bpy.data.objects.remove(cutter, do_unlink=True)
 
 
-def build_head(skin, skin_ear, hair, hair_cap, eye_white, iris):
+def merge(parts):
+    """One mesh from (verts, faces, material index or one per face) parts."""
+    verts, faces, mats, base = [], [], [], 0
+    for v, f, m in parts:
+        verts.append(np.asarray(v, dtype=float))
+        faces += [[i + base for i in face] for face in f]
+        mats += list(m) if np.ndim(m) else [m] * len(f)
+        base += len(v)
+    return np.concatenate(verts), faces, mats
+
+
+def face_point(head_surface, centre, radii, x, y):
+    """The point of the face straight in front of (x, y), found on the head's own surface function."""
+    d = np.array([(x - centre[0]) / radii[0], (y - centre[1]) / radii[1], 0.0])
+    for _ in range(40):
+        d[2] = math.sqrt(max(1e-6, 1.0 - d[0] ** 2 - d[1] ** 2))
+        p = head_surface(d[None, :], None, None)[0]
+        d[0] += (x - p[0]) / radii[0]
+        d[1] += (y - p[1]) / radii[1]
+    d[2] = math.sqrt(max(1e-6, 1.0 - d[0] ** 2 - d[1] ** 2))
+    return head_surface(d[None, :], None, None)[0]
+
+
+def face_frame(head_surface, centre, radii, x, y):
+    """The face point at (x, y) with the surface's frame there: across (+x), up (+y) and out."""
+    h = 0.004
+    f = lambda a, b: face_point(head_surface, centre, radii, a, b)
+    across = f(x + h, y) - f(x - h, y)
+    up = f(x, y + h) - f(x, y - h)
+    out = np.cross(across, up)
+    out /= np.linalg.norm(out)
+    across /= np.linalg.norm(across)
+    up = np.cross(out, across)
+    return f(x, y), across, up, out
+
+
+def on_face(head_surface, centre, radii, xy, lift):
+    """A stroke laid on the face through the (x, y) points, `lift` out from the skin (one per point)."""
+    pts, outs = [], []
+    for (x, y), l in zip(xy, lift):
+        p, _, _, out = face_frame(head_surface, centre, radii, x, y)
+        pts.append(p + out * l)
+        outs.append(out)
+    return np.array(pts), np.mean(outs, axis=0)
+
+
+def face_features(head_surface, centre, radii):
+    """Nose, mouth and eyebrows on the head: (verts, faces, material) parts; 0 skin, 1 hair, 2 mouth."""
+    parts = []
+    # A small rounded button of a nose, a touch fuller at the tip.
+    p, across, up, out = face_frame(head_surface, centre, radii, 0.0, 3.168)
+    nc = p - out * 0.012 + up * 0.004
+    frame = np.stack([across, up, out], axis=1)
+
+    def nose(d, th, lam):
+        q = d * np.array([0.030, 0.041, 0.034])
+        q[:, 2] += 0.010 * np.clip(-d[:, 1] + 0.2, 0.0, 1.0) * np.clip(d[:, 2], 0.0, 1.0)
+        return q @ frame.T + nc
+
+    v, f = sphere_grid(nose, 16, 12)
+    parts.append((v, orient_outward(v, f, nc), 0))
+    # A slight confident smile: the corners turn up, his left one a little more.
+    xs = np.linspace(-0.068, 0.068, 15)
+    t = xs / 0.068
+    ys = 3.062 + 0.016 * t ** 2 + 0.005 * t * np.abs(t) - 0.003 * (1.0 - t ** 2)
+    spine, out = on_face(head_surface, centre, radii, zip(xs, ys), np.full(len(xs), 0.001))
+    rad = 0.0095 * (1.0 - 0.55 * np.abs(t) ** 2.2)
+    v, f = tube(spine, rad, 10, cap_start=True, cap_end=True, ellipse=(1.0, 0.55), twist_ref=tuple(out))
+    parts.append((v, f, 2))
+    # Eyebrows: soft tapered arches, thick at the inner end and lifted a little at the outer one.
+    for sx in (1.0, -1.0):
+        s = np.linspace(0.0, 1.0, 12)
+        xs = sx * (0.058 + 0.135 * s)
+        ys = 3.352 + 0.030 * np.sin(math.pi * (0.15 + 0.7 * s)) - 0.010 * s
+        spine, out = on_face(head_surface, centre, radii, zip(xs, ys), np.full(len(s), 0.002))
+        rad = 0.0165 * (1.0 - 0.55 * s ** 1.4) + 0.002
+        v, f = tube(spine, rad, 10, cap_start=True, cap_end=True, ellipse=(1.0, 0.5), twist_ref=tuple(out))
+        parts.append((v, f, 1))
+    return parts
+
+
+def eyes(head_surface, centre, radii):
+    """Both eyes: a white set into the face with an iris and pupil looking a little toward the viewer,
+    a glint of the window light and a dark upper lash line. Materials 0 white, 1 iris, 2 pupil, 3 glint,
+    4 lash."""
+    parts = []
+    size = np.array([0.046, 0.056, 0.024])       # across, up, out
+    gaze = np.array([-0.20, 0.05, 1.0])
+    gaze /= np.linalg.norm(gaze)
+    # Rotation that takes the grid's pole (+y) onto the gaze, so iris and pupil are rings round it.
+    axis = np.cross([0.0, 1.0, 0.0], gaze)
+    ang = math.acos(float(np.clip(gaze[1], -1.0, 1.0)))
+    axis /= np.linalg.norm(axis)
+    K = np.array([[0, -axis[2], axis[1]], [axis[2], 0, -axis[0]], [-axis[1], axis[0], 0]])
+    turn = np.eye(3) + math.sin(ang) * K + (1 - math.cos(ang)) * K @ K
+    for sx in (1.0, -1.0):
+        p, across, up, out = face_frame(head_surface, centre, radii, 0.118 * sx, 3.27)
+        frame = np.stack([across, up, out], axis=1)
+        ec = p - out * 0.009
+        dirs = []
+
+        def eyeball(d, th, lam, ec=ec, frame=frame):
+            s = d @ turn.T
+            dirs.append(d)
+            return (s * size) @ frame.T + ec
+
+        v, f = sphere_grid(eyeball, 24, 30)
+        d = np.concatenate(dirs)
+        f = orient_outward(v, f, ec)
+        th = np.degrees(np.array([math.acos(float(np.clip(d[face, 1].mean(), -1, 1))) for face in f]))
+        # The back of the eyeball lies deep in the head and is left out.
+        keep = th < 115.0
+        f = [face for face, k in zip(f, keep) if k]
+        th = th[keep]
+        parts.append((v, f, np.where(th < 19.0, 2, np.where(th < 41.0, 1, 0))))
+        # A relaxed upper lid over the top of the iris: a cap of skin a little proud of the white.
+        lid_size = size * np.array([1.05, 1.05, 1.28])
+        rim_h = math.cos(math.radians(45.0))         # on a ring of the grid below
+
+        def lid(d, th, lam, ec=ec, frame=frame):
+            return (d * lid_size) @ frame.T + ec
+
+        v, f = sphere_grid(lid, 24, 24)
+        f = orient_outward(v, f, ec)
+        rel = v - ec
+        f = [face for face in f
+             if (rel[face] @ up).min() > (rim_h - 0.02) * lid_size[1] and (rel[face] @ out).min() > -0.012]
+        parts.append((v, f, 5))
+
+        def local(s):
+            return (s * size) @ frame.T + ec
+
+        # The glint: the key light comes from the upper left of the picture.
+        g_dir = turn @ (np.array([-0.35, 0.85, -0.35]) / np.linalg.norm([-0.35, 0.85, -0.35]))
+        gp = local(g_dir) + out * 0.001
+        v, f = sphere_grid(lambda d, th, lam, gp=gp: d * 0.0075 + gp, 10, 8)
+        parts.append((v, orient_outward(v, f, gp), 3))
+        # The lash line runs along the lid's edge, heavier toward the outer corner.
+        phis = np.radians(np.linspace(8.0, 172.0, 16))
+        r0 = math.sqrt(1.0 - rim_h ** 2)
+        rim = np.stack([np.cos(phis) * r0, np.full(len(phis), rim_h), np.sin(phis) * r0], axis=1)
+        spine = (rim * lid_size) @ frame.T + ec
+        outer = (np.cos(phis) * sx + 1.0) * 0.5            # 1 at the outer corner
+        rad = 0.0035 + 0.0045 * np.sin(np.linspace(0.12, 0.95, len(phis)) * math.pi) ** 0.6 * (0.6 + 0.4 * outer)
+        v, f = tube(spine, rad, 8, cap_start=True, cap_end=True, twist_ref=tuple(out))
+        parts.append((v, f, 4))
+    return parts
+
+
+def build_head(skin, skin_ear, hair, hair_cap, face_mats):
     centre = np.array([0.0, 3.245, -0.015])
     radii = np.array([0.335, 0.355, 0.28])
 
@@ -508,7 +663,10 @@ def build_head(skin, skin_ear, hair, hair_cap, eye_white, iris):
         return p + centre
 
     v, f = sphere_grid(head_surface, 44, 28)
-    make_object("Dunvel_Head", v, orient_outward(v, f, centre), [skin])
+    head = [(v, orient_outward(v, f, centre), 0)]
+    head += face_features(head_surface, centre, radii)
+    hv, hf, hm = merge(head)
+    make_object("Dunvel_Head", hv, hf, [skin, hair, face_mats["lip"]], hm)
 
     # Ears: small flattened shells on the sides, a darker hollow facing out and forward.
     ear_v, ear_f, ear_m = [], [], []
@@ -538,21 +696,8 @@ def build_head(skin, skin_ear, hair, hair_cap, eye_white, iris):
     make_object("Dunvel_Ears", np.concatenate(ear_v), ear_f, [skin, skin_ear], ear_m)
 
     # Eyes on the face side, at the height of the eye bar.
-    eye_v, eye_f, eye_m = [], [], []
-    for sx in (1.0, -1.0):
-        for part, (rad, off, mat) in enumerate(((0.042, 0.0, 0), (0.022, 0.03, 1))):
-            ec = np.array([0.112 * sx, 3.27, 0.222 + off])
-
-            def eye(d, th, lam, ec=ec, rad=rad):
-                return d * np.array([rad, rad * 1.15, rad * 0.6]) + ec
-
-            v, f = sphere_grid(eye, 12, 8)
-            f = orient_outward(v, f, ec)
-            base = sum(len(x) for x in eye_v)
-            eye_v.append(v)
-            eye_f += [[i + base for i in face] for face in f]
-            eye_m += [mat] * len(f)
-    make_object("Dunvel_Eyes", np.concatenate(eye_v), eye_f, [eye_white, iris], eye_m)
+    ev, ef, em = merge(eyes(head_surface, centre, radii))
+    make_object("Dunvel_Eyes", ev, ef, [face_mats[k] for k in ("eye_white", "iris", "pupil", "glint", "lash")] + [skin], em)
 
     # Hair: a cropped cap whose edge tucks into the skin along the hairline, and a few chunky strands.
     def hairline(lam):
