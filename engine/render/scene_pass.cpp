@@ -53,13 +53,17 @@ bool ScenePass::init(std::string engine_dir, std::string custom_dir, std::string
     engine_dir_ = std::move(engine_dir);
     custom_dir_ = std::move(custom_dir);
     if (!instance_buffer_) glGenBuffers(1, &instance_buffer_);
-    // The plainest variant now, so a missing or broken shader stops start-up.
-    auto program = std::make_unique<ShaderProgram>();
-    if (!program->load(engine_dir_, "scene", error)) return false;
-    return builtin(0) != nullptr;
+    // The plainest variant now, so a missing or broken shader stops start-up. A world seldom draws
+    // with it (the game's tone mapping alone makes another variant), and the driver keeps about a
+    // megabyte for every linked program, so it is let go again and rebuilt if a surface needs it.
+    const ShaderProgram* plain = builtin(0, &error);
+    if (!plain) return false;
+    builtin_uniforms_.erase(plain);
+    builtins_.erase(0);
+    return true;
 }
 
-ShaderProgram* ScenePass::builtin(unsigned features) {
+ShaderProgram* ScenePass::builtin(unsigned features, std::string* failure) {
     if (auto it = builtins_.find(features); it != builtins_.end()) return it->second.program.get();
     if (builtin_failed_.count(features)) return nullptr;
     std::string prelude;
@@ -68,6 +72,10 @@ ShaderProgram* ScenePass::builtin(unsigned features) {
     auto program = std::make_unique<ShaderProgram>();
     std::string error;
     if (!program->load(engine_dir_, "scene", prelude, error)) {
+        if (failure) {
+            *failure = error;
+            return nullptr;
+        }
         std::fprintf(stderr, "%s\n", error.c_str());
         builtin_failed_[features] = true;
         return nullptr;

@@ -20,8 +20,8 @@ namespace mervak {
 class ScenePass {
 public:
     // The folder of the built-in scene shader and that of the custom shaders. The built-in shader
-    // is compiled once per set of material features, the plainest set at once (false with one
-    // line in `error` when that fails), the others when first drawn.
+    // is compiled once per set of material features when first drawn; the plainest set is tried at
+    // once (false with one line in `error` when that fails) and not kept.
     bool init(std::string engine_dir, std::string custom_dir, std::string& error);
     bool load_custom(const std::string& name, std::string& error);
 
@@ -64,8 +64,9 @@ private:
                   const std::function<std::shared_ptr<Material>(std::size_t)>& material_of,
                   const glm::dmat4& view, const glm::dvec2& half_extent);
     void draw_item(const Item& item);
-    // The built-in program for a set of feature bits, compiled on first use (null if it fails).
-    ShaderProgram* builtin(unsigned features);
+    // The built-in program for a set of feature bits, compiled on first use (null if it fails: the
+    // fault goes to `failure` when given, else it is said once on stderr).
+    ShaderProgram* builtin(unsigned features, std::string* failure = nullptr);
     ShaderProgram* custom_program(const Material& m);
     void set_material(ShaderProgram& p, const Material& m);
     void bind_program(ShaderProgram& p);

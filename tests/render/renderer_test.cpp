@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/constants.hpp>
 
+#include <fstream>
+
 using namespace mervak;
 using namespace mervak::testing;
 
@@ -319,4 +321,47 @@ TEST_F(RenderTest, SidednessAndMirroredTransforms) {
         else
             EXPECT_LE(distance(px, bg), 1) << c.label;
     }
+}
+
+// The scene shader is tried when the renderer starts: a missing or broken one stops start-up with
+// one line naming the file. The variant tried is then let go, so a world that draws with it must
+// get it back.
+TEST_F(RenderTest, SceneShaderFaultsStopStartUpAndThePlainVariantIsRebuilt) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* frag;  // null: no scene.frag at all
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "scene.frag"},
+        {"broken", "out vec4 frag_color;\nvoid main() { frag_color = nonsense; }\n", "scene.frag: does not compile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::temp_directory_path() / (std::string("mervak_scene_shader_") + c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& entry : fs::directory_iterator(MERVAK_ENGINE_SHADER_DIR))
+            if (entry.path().filename() != "scene.frag") fs::copy_file(entry.path(), dir / entry.path().filename());
+        if (c.frag) std::ofstream(dir / "scene.frag") << c.frag;
+        Renderer broken;
+        std::string error;
+        EXPECT_FALSE(broken.init(dir.string(), custom_dir_, error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        fs::remove_all(dir);
+    }
+
+    // Lit, opaque, untextured and not tone-mapped: the plainest variant.
+    Renderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.init(MERVAK_ENGINE_SHADER_DIR, custom_dir_, error)) << error;
+    fresh.set_quality({.resolution_scale = 1.0f, .msaa = 0});
+    add_box({0, 0, 0}, kRed, /*unshaded=*/false);
+    add_light({0, 0, 0}, 1.0f);
+    fresh.render_frame({&root, camera, &env}, kWidth, kHeight);
+    const auto img = fresh.read_screen(kWidth, kHeight);
+    EXPECT_GT(distance(mean(*img, 70, 110, 90, 130), rgba8(env.background_color)), 40);
+    EXPECT_LE(distance(mean(*img, 0, 0, 20, 20), rgba8(env.background_color)), 1);
 }
