@@ -160,13 +160,9 @@ void App::draw_frame() {
         glViewport(0, 0, size.x, size.y);
         if (clear_before_draw_) {
             glClearColor(clear_colour_[0], clear_colour_[1], clear_colour_[2], 1.0f);
-            glClearDepthf(1.0f);
-            glClearStencil(0);
-            glDepthMask(GL_TRUE);
-            glStencilMask(0xFF);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDisable(GL_SCISSOR_TEST);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT);
         }
         if (delegate_) delegate_->on_draw(size.x, size.y);
     }
