@@ -11,8 +11,7 @@ namespace mervak {
 namespace {
 
 using test::RoundGame;
-
-bool shown(const Control* control) { return control && control->is_visible_in_tree(); }
+using test::shown;
 
 TEST(Grenade, ACaughtGrenadeStartsTheFuseAndPopsUpTheWarning) {
     RoundGame g;

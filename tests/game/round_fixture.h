@@ -84,4 +84,7 @@ struct RoundGame : Game {
     std::int64_t bank_on_disk() const { return load_total(c.save_path); }
 };
 
+// On screen: the control exists and it and every parent are visible.
+inline bool shown(const Control* control) { return control && control->is_visible_in_tree(); }
+
 }  // namespace mervak::test

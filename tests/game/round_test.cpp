@@ -13,8 +13,7 @@ namespace mervak {
 namespace {
 
 using test::RoundGame;
-
-bool shown(const Control* control) { return control && control->is_visible_in_tree(); }
+using test::shown;
 
 TEST(Round, StartingWipesTheLastRoundAndDropsOneCap) {
     RoundGame g;
