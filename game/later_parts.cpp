@@ -19,6 +19,7 @@ void GameController::_schedule_scripted_runs() {}             // the command-lin
 void GameController::_warm_mogg_effect() { _set_play_enabled(true); }  // the finisher drawn once, then Play
 void GameController::_set_play_enabled(bool) {}               // the menu's Play button
 
+void GameController::_begin_mogg() {}                 // the finisher, from the mogg button
 void GameController::_step_mogg(double) {}            // the finisher's slow-down and shake
 void GameController::_pause_mogg_sound(bool) {}       // the finisher's sound follows the application
 void GameController::_record_activity() {}            // the idle hint's clock

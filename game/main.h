@@ -345,6 +345,7 @@ public:
     void _schedule_scripted_runs();
     void _warm_mogg_effect();
     void _set_play_enabled(bool enabled);
+    void _begin_mogg();
     void _step_mogg(double delta);
     void _pause_mogg_sound(bool paused);
     void _record_activity();
