@@ -40,6 +40,7 @@ class DirectionalLight3D;
 class Font;
 class Label;
 class MeshInstance3D;
+class MoggedTag;
 class Panel;
 class PanelContainer;
 class Renderer;
@@ -300,6 +301,19 @@ public:
     bool _create_explosion_player();
 
     // ---- mogg finisher and eye bar (mogg.cpp) ---------------------------------------------------
+    // `MOGG_AURA_REQUIRED` is with the aura; `mogg_phase` and `mogg_fall_scale` with the round state.
+    static constexpr double MOGG_SLOW_DURATION = 0.8;  // the litter's slow-down
+    static constexpr double MOGG_FALL_SCALE = 0.045;   // the litter's time scale once slowed
+    static constexpr const char* MOGG_SOUND = "assets/audio/mogged.ogg";
+    static constexpr const char* MOGG_LOGO = "assets/mogged_crisp.png";
+    static constexpr double IMPACT_DURATION = 0.14;    // the view's kick as the eye bar lands
+    SoundPlayer* mogg_audio = nullptr;  // the sting; its end ends the round as won
+    MoggedTag* mogged_tag = nullptr;    // the eye bar, on the model
+    double mogg_elapsed = 0.0;          // simulated time since the finisher began
+    double impact_elapsed = IMPACT_DURATION;  // time since the kick began; at the duration, none runs
+
+    void _step_impact_shake(double delta);
+    void _on_mogg_sound_finished();
 
     // ---- HUD panel (hud.cpp) --------------------------------------------------------------------
 
