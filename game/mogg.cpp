@@ -24,8 +24,9 @@ constexpr double SHAKE_UPWARDS = 0.004;
 
 bool GameController::_create_mogged_tag() {
     std::string error;
-    auto logo = load_image_file(data_path(MOGG_LOGO), error);
-    if (!logo) return _fail(std::string(MOGG_LOGO) + ": " + error);
+    const std::string path = data_path(MOGG_LOGO);
+    auto logo = load_image_file(path, error);
+    if (!logo) return _fail(path + ": cannot load the eye bar's lettering (" + error + ")");
     mogged_tag = model->add_child(std::make_unique<MoggedTag>(std::move(logo)));
     return true;
 }
