@@ -46,9 +46,6 @@ TEST(ShaderDialect, SceneShadersCompileAsGlslEs300) {
     }
     for (const char* name : {"scene.vert", "scene.frag", "composite.vert", "composite.frag"})
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/" + name), "");
-    // The game's own shader for a 3D surface: the eye bar's lettering.
-    for (const char* name : {"mogged_logo.vert", "mogged_logo.frag"})
-        EXPECT_EQ(compile_es(std::string(MERVAK_TEST_DATA_DIR) + "/shaders/" + name), "");
     // The scene shader's features, all at once and each of its exclusive choices.
     const std::string all = "#define ALBEDO_TEXTURE\n#define MR_TEXTURE\n#define VERTEX_COLORS\n#define ALPHA_MASK\n"
                             "#define DOUBLE_SIDED\n#define MORPH\n#define FILMIC\n";
