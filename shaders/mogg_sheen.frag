@@ -104,7 +104,7 @@ void main() {
     // Along the outline: a white-hot head, a tail that fades over about a fifth of the way round,
     // and a very short soft front.
     float tail_length = clamp(0.22 * perimeter, 40.0, 240.0);
-    float tail = behind < tail_length ? pow(1.0 - behind / tail_length, 2.2) : 0.0;
+    float tail = behind < tail_length ? pow(1.0 - behind / tail_length, 1.7) : 0.0;
     float hot = exp(-behind / 9.0);
     float front = exp(-ahead / 2.0);
     float lead = max(tail, front);

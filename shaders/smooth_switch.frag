@@ -27,7 +27,6 @@ void main() {
     vec2 p = v_uv * u_rect_size - u_rect_size * 0.5;
     float aa = max(fwidth(p.x), 1e-4);
     float t = clamp(progress, 0.0, 1.0);
-    float eased = t * t * (3.0 - 2.0 * t);
 
     // Track: slate when off, green when on, a touch darker towards its top edge as if pressed in.
     vec2 half_track = track_size * 0.5;
@@ -35,18 +34,18 @@ void main() {
     float track_cover = clamp(0.5 - d_track / aa, 0.0, 1.0);
     vec3 off_colour = vec3(0.235, 0.255, 0.305);
     vec3 on_colour = vec3(0.216, 0.757, 0.463);
-    vec3 track_rgb = mix(off_colour, on_colour, eased);
+    vec3 track_rgb = mix(off_colour, on_colour, t);
     float depth = clamp((p.y + half_track.y) / track_size.y, 0.0, 1.0);
     track_rgb *= mix(0.78, 1.06, smoothstep(0.0, 0.55, depth));
     // A faint light rim so the empty track still reads on a dark backing.
-    float rim = (1.0 - smoothstep(0.0, 1.4, abs(d_track + 0.7))) * mix(0.16, 0.08, eased);
+    float rim = (1.0 - smoothstep(0.0, 1.4, abs(d_track + 0.7))) * mix(0.16, 0.08, t);
     track_rgb = mix(track_rgb, vec3(1.0), rim);
     vec4 colour = vec4(track_rgb, 1.0) * track_cover;
 
     // Knob: its centre runs between the two ends of the track with an even margin all round.
     float margin = half_track.y - knob_radius;
     float travel = half_track.x - margin - knob_radius;
-    vec2 centre = vec2(mix(-travel, travel, eased), 0.0);
+    vec2 centre = vec2(mix(-travel, travel, t), 0.0);
     vec2 k = p - centre;
 
     // The shadow: a soft disc a little below the knob, kept inside the track.

@@ -17,10 +17,10 @@
 
 #include "engine/platform/data_paths.h"
 #include "engine/ui/button.h"
+#include "engine/ui/shader_rect.h"
 
 namespace mervak {
 
-class ShaderRect;
 class Tween;
 
 class AnimatedEarsSwitch : public Button {

@@ -15,10 +15,10 @@
 
 #include "engine/platform/data_paths.h"
 #include "engine/ui/button.h"
+#include "engine/ui/shader_rect.h"
 
 namespace mervak {
 
-class ShaderRect;
 
 // The sheen's path round a button of a given size: corners of radius 10.5 px whose centres lie 12 px in
 // from the edges (so the path runs 1.5 px inside the button's rounded edge). Along the direction of
