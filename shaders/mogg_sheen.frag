@@ -15,7 +15,9 @@ out vec4 frag_color;
 
 const float RADIUS = 10.5;
 const float INSET = 12.0;
-const float QUARTER_PI = 0.7853981634;
+const float HALF_PI = 1.5707963268;
+const float GLOW_REACH = 9.0;    // px across the outline where the glow has faded out
+const float BLOOM_REACH = 28.0;  // px round the glint where its bloom has faded out
 
 float box_distance(vec2 p, vec2 lo, vec2 hi, float r) {
     vec2 half_size = (hi - lo) * 0.5;
@@ -29,54 +31,13 @@ void main() {
 
     float horizontal = max(rect_size.x - 2.0 * INSET, 1.0);
     float vertical = max(rect_size.y - 2.0 * INSET, 1.0);
-    float arc = 2.0 * QUARTER_PI * RADIUS;
+    float arc = HALF_PI * RADIUS;
     float perimeter = 4.0 * arc + 2.0 * (horizontal + vertical);
     vec2 lo = vec2(INSET);
     vec2 hi = lo + vec2(horizontal, vertical);
 
-    // The nearest point of the outline: through the nearest corner centre, or straight across to the
-    // nearest run when the pixel lies between the centres.
-    vec2 q = clamp(p, lo, hi);
-    vec2 v = p - q;
-    float from_centre = length(v);  // negative: between the centres, that far in from the nearest run
-    if (v.x == 0.0 && v.y == 0.0) {
-        float top = p.y - lo.y, bottom = hi.y - p.y, left = p.x - lo.x, right = hi.x - p.x;
-        float m = min(min(top, bottom), min(left, right));
-        if (m == top) v = vec2(0.0, -1.0);
-        else if (m == bottom) v = vec2(0.0, 1.0);
-        else if (m == right) v = vec2(1.0, 0.0);
-        else v = vec2(-1.0, 0.0);
-        q = p + v * m;
-        from_centre = -m;
-    }
-    float cross_distance = abs(from_centre - RADIUS);
-
-    // How far along the way from the start point that nearest point lies.
-    float s;
-    if (v.x == 0.0 && v.y < 0.0) {
-        s = q.x - lo.x;
-    } else if (v.x > 0.0 && v.y < 0.0) {
-        s = horizontal + atan(v.x, -v.y) * RADIUS;
-    } else if (v.x > 0.0 && v.y == 0.0) {
-        s = horizontal + arc + (q.y - lo.y);
-    } else if (v.x > 0.0 && v.y > 0.0) {
-        s = horizontal + arc + vertical + atan(v.y, v.x) * RADIUS;
-    } else if (v.x == 0.0 && v.y > 0.0) {
-        s = horizontal + 2.0 * arc + vertical + (hi.x - q.x);
-    } else if (v.x < 0.0 && v.y > 0.0) {
-        s = 2.0 * horizontal + 2.0 * arc + vertical + atan(-v.x, v.y) * RADIUS;
-    } else if (v.x < 0.0 && v.y == 0.0) {
-        s = 2.0 * horizontal + 3.0 * arc + vertical + (hi.y - q.y);
-    } else {
-        s = 2.0 * horizontal + 3.0 * arc + 2.0 * vertical + atan(-v.y, -v.x) * RADIUS;
-    }
-
-    // The glint's own place, and where the pixel stands behind or ahead of it along the way.
+    // The glint's own place along the way, and its point on the outline.
     float head = mod(-travel, perimeter);
-    float behind = mod(head - s, perimeter);
-    float ahead = mod(s - head, perimeter);
-
-    // The glint's point on the outline, for the bloom round it.
     vec2 g;
     float h = head;
     if (h < horizontal) {
@@ -101,6 +62,52 @@ void main() {
         g = lo + RADIUS * vec2(-cos(a), -sin(a));
     }
 
+    // The nearest point of the outline: through the nearest corner centre, or straight across to the
+    // nearest run when the pixel lies between the centres.
+    vec2 q = clamp(p, lo, hi);
+    vec2 v = p - q;
+    float from_centre = length(v);  // negative: between the centres, that far in from the nearest run
+    if (v.x == 0.0 && v.y == 0.0) {
+        float top = p.y - lo.y, bottom = hi.y - p.y, left = p.x - lo.x, right = hi.x - p.x;
+        float m = min(min(top, bottom), min(left, right));
+        if (m == top) v = vec2(0.0, -1.0);
+        else if (m == bottom) v = vec2(0.0, 1.0);
+        else if (m == right) v = vec2(1.0, 0.0);
+        else v = vec2(-1.0, 0.0);
+        q = p + v * m;
+        from_centre = -m;
+    }
+    float cross_distance = abs(from_centre - RADIUS);
+    vec2 to_glint = p - g;
+    float glint_distance2 = dot(to_glint, to_glint);
+    // Most of the button's middle is out of reach of both the glow and the bloom: nothing to draw.
+    if (cross_distance > GLOW_REACH && glint_distance2 > BLOOM_REACH * BLOOM_REACH) {
+        frag_color = vec4(0.0);
+        return;
+    }
+
+    // How far along the way from the start point that nearest point lies.
+    float s;
+    if (v.x == 0.0 && v.y < 0.0) {
+        s = q.x - lo.x;
+    } else if (v.x > 0.0 && v.y < 0.0) {
+        s = horizontal + atan(v.x, -v.y) * RADIUS;
+    } else if (v.x > 0.0 && v.y == 0.0) {
+        s = horizontal + arc + (q.y - lo.y);
+    } else if (v.x > 0.0 && v.y > 0.0) {
+        s = horizontal + arc + vertical + atan(v.y, v.x) * RADIUS;
+    } else if (v.x == 0.0 && v.y > 0.0) {
+        s = horizontal + 2.0 * arc + vertical + (hi.x - q.x);
+    } else if (v.x < 0.0 && v.y > 0.0) {
+        s = 2.0 * horizontal + 2.0 * arc + vertical + atan(-v.x, v.y) * RADIUS;
+    } else if (v.x < 0.0 && v.y == 0.0) {
+        s = 2.0 * horizontal + 3.0 * arc + vertical + (hi.y - q.y);
+    } else {
+        s = 2.0 * horizontal + 3.0 * arc + 2.0 * vertical + atan(-v.y, -v.x) * RADIUS;
+    }
+    float behind = mod(head - s, perimeter);
+    float ahead = mod(s - head, perimeter);
+
     // Along the outline: a white-hot head, a tail that fades over about a fifth of the way round,
     // and a very short soft front.
     float tail_length = clamp(0.22 * perimeter, 40.0, 240.0);
@@ -110,10 +117,11 @@ void main() {
     float lead = max(tail, front);
     float core = max(hot, front);
 
-    // Across it: a thin bright line and a soft glow on either side.
+    // Across it: a thin bright line and a soft glow on either side; round the glint, a soft bloom.
     float line = 1.0 - smoothstep(0.45, 1.7, cross_distance);
-    float glow = exp(-cross_distance / 3.2);
-    float bloom = exp(-dot(p - g, p - g) / (2.0 * 9.0 * 9.0));
+    float glow = exp(-cross_distance / 3.2) * (1.0 - smoothstep(0.6 * GLOW_REACH, GLOW_REACH, cross_distance));
+    float bloom = exp(-glint_distance2 / (2.0 * 9.0 * 9.0)) *
+                  (1.0 - smoothstep(0.7 * BLOOM_REACH, BLOOM_REACH, sqrt(glint_distance2)));
 
     float intensity = line * (0.8 * lead + core) + glow * (0.32 * lead + 0.55 * core) + 0.3 * bloom;
 
