@@ -77,6 +77,7 @@ MoggButton::MoggButton(std::string shader_dir) : Button("Moggнуть Дунве
     sheen_->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     sheen_->set_mouse_filter(MouseFilter::Ignore);
     sheen_->set_visible(false);
+    sheen_->set_shader_parameter("rect_size", glm::vec2(size()));
     set_contour_distance(0.0);
     set_disabled(true);
 }
