@@ -107,10 +107,13 @@ void main() {
     }
     float behind = mod(head - s, perimeter);
     float ahead = mod(s - head, perimeter);
-
     // Along the outline: a white-hot head, a tail that fades over about a fifth of the way round,
-    // and a very short soft front.
+    // and a very short soft front. The rest of the way round stays dark.
     float tail_length = clamp(0.22 * perimeter, 40.0, 240.0);
+    if (behind > tail_length && ahead > 14.0 && glint_distance2 > BLOOM_REACH * BLOOM_REACH) {
+        frag_color = vec4(0.0);
+        return;
+    }
     float tail = behind < tail_length ? pow(1.0 - behind / tail_length, 1.7) : 0.0;
     float hot = exp(-behind / 9.0);
     float front = exp(-ahead / 2.0);
