@@ -173,7 +173,8 @@ TEST_F(WidgetsRender, TheSwitchOffAndOn) {
                         [](Rgb c) { return c.r > 40 || c.g > 40; }),
                   0);
     }
-    // The knob's shadow darkens the track just below the knob, more than just above it.
+    // The knob's shadow: the track lightens toward its bottom, so without the shadow the spot just below
+    // the knob would be clearly brighter than the one just above it.
     const Rect2 track = off->switch_visual().global_rect().grown(-4.0f, -4.0f, -4.0f, -4.0f);
     const glm::vec2 knob(track.position.x + track.size.y * 0.5f, track.position.y + track.size.y * 0.5f);
     const float r = AnimatedEarsSwitch::KNOB_RADIUS;
