@@ -82,6 +82,8 @@ bool GameController::_create_renderers() {
     std::string error;
     renderer = std::make_unique<Renderer>();
     if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
+    // The eye bar's lettering: a missing or broken shader stops start-up, not the finisher.
+    if (!renderer->preload_shader("mogged_logo", error)) return _fail(error);
     canvas = std::make_unique<CanvasRenderer>();
     if (!canvas->init(error)) return _fail(error);
     // The widgets' own shaders: a missing or broken one stops start-up here, not on a later frame.
