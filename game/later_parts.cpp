@@ -8,7 +8,6 @@
 namespace mervak {
 
 // start-up steps
-bool GameController::_create_accessories() { return true; }   // cat ears and spiked collar on the model
 bool GameController::_create_mogged_tag() { return true; }    // the finisher's eye bar on the model
 bool GameController::_create_hud() { return true; }           // the HUD panel and its layer
 bool GameController::_create_mogg_sound() { return true; }    // the finisher's sound
