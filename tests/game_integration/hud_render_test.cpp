@@ -6,6 +6,7 @@
 #include "engine/platform/app.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/button.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "game/main.h"
@@ -167,6 +168,13 @@ TEST_P(HudScreens, OpenFoldedPausedAndDressed) {
     press(*c.pause_button);
     frames(0.4);
     ASSERT_TRUE(c.game_paused);
+    // Resting on the play sign brings up its tooltip, paused or not.
+    InputEvent rest;
+    rest.kind = InputKind::MouseMotion;
+    rest.position = glm::dvec2(c.pause_button->global_rect().center());
+    app_->inject_event(rest);
+    frames(0.7);
+    EXPECT_EQ(ui_tooltip(app_->tree()).text, "Продолжить игру");
     shoot("paused");
     EXPECT_TRUE(c.finish_button->disabled());
 
