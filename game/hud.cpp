@@ -17,6 +17,7 @@
 #include "ui/hud_icon_button.h"
 #include "ui/mogg_button.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mervak {
@@ -88,7 +89,6 @@ bool GameController::_create_hud() {
     title->set_font_color(TEXT);
     title->set_h_size_flags(SizeFlags::ExpandFill);
     title->set_vertical_alignment(VAlign::Center);
-    title->set_v_size_flags(SizeFlags::Fill);
     pause_button = header->make_child<HudIconButton>("Pause_Game");
     pause_button->set_active(false);
     pause_button->pressed.connect([this] { _set_game_paused(!game_paused); });
