@@ -6,7 +6,10 @@
 #include "engine/core/color.h"
 #include "engine/media/sound_player.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "engine/ui/button.h"
 #include "props/mogged_tag.h"
+#include "ui/hud_icon_button.h"
+#include "ui/mogg_button.h"
 
 #include <cmath>
 
@@ -17,12 +20,22 @@ using test::RoundGame;
 using test::shown;
 using Phase = GameController::MoggPhase;
 
-// The small-data round with the finisher's own eye bar and sting.
+// The small-data round with the finisher's own eye bar and sting, and the HUD whose buttons start
+// it and finish rounds.
 struct MoggGame : RoundGame {
     MoggGame() {
         EXPECT_TRUE(c._create_catch_sound()) << c.startup_error;
         EXPECT_TRUE(c._create_mogged_tag()) << c.startup_error;
         EXPECT_TRUE(c._create_mogg_sound()) << c.startup_error;
+        EXPECT_TRUE(c._create_hud()) << c.startup_error;
+        c._layout_viewport();
+        settle();
+    }
+    // A left click in the middle of `control`, through the game's own input routing.
+    void press(const Control& control) {
+        const glm::dvec2 at(control.global_rect().center());
+        mouse(at, true);
+        mouse(at, false);
     }
     // A round whose aura is `aura` exactly, with nothing in flight: 57 catches make 203.
     void start_with_aura(std::int64_t aura) {
@@ -45,12 +58,16 @@ TEST(Mogg, TwoHundredAuraStartsItAndOneHundredNinetyNineDoesNot) {
         GameController& c = g.c;
         g.start_with_aura(aura);
         const bool enough = aura >= 200;
-        EXPECT_EQ(c._aura_display().mogg_available, enough) << aura;
-        c._begin_mogg();
+        c._update_aura_ui();
+        EXPECT_EQ(c.mogg_button->available(), enough) << aura;
+        g.press(*c.mogg_button);
+        EXPECT_EQ(c.mogg_phase, enough ? Phase::slowing : Phase::idle) << aura;
+        c._begin_mogg();  // called straight, past the button, 199 is still not enough
         EXPECT_EQ(c.mogg_phase, enough ? Phase::slowing : Phase::idle) << aura;
         EXPECT_EQ(c.mogg_elapsed, 0.0);
         EXPECT_EQ(c.mogg_fall_scale, 1.0);
-        EXPECT_FALSE(c._aura_display().mogg_available) << "unavailable once under way, or never";
+        EXPECT_FALSE(c.mogg_button->available()) << "unavailable once under way, or never";
+        EXPECT_EQ(c.finish_button->disabled(), enough) << "no finishing during the finisher";
     }
 }
 
@@ -148,6 +165,8 @@ TEST(Mogg, DuringTheFinisherNoGrabNoFinishNoFuseAndMissesAreFree) {
         g.touch(0, edge, true);
         g.mouse(edge, true);
         EXPECT_EQ(c.pointer_id, -2);
+        EXPECT_TRUE(c.finish_button->disabled());
+        g.press(*c.finish_button);
         c._finish_game();
         EXPECT_FALSE(c.game_over);
         g.catch_item(GRENADE_KIND);
@@ -276,6 +295,7 @@ TEST(Mogg, EveryWayOutOfTheFinisherPutsTheBarTheViewAndTheSoundBack) {
         EXPECT_FALSE(c.mogg_audio->playing()) << k.what;
         EXPECT_EQ(c.mogg_fall_scale, 1.0) << k.what;
         EXPECT_EQ(c.mogg_elapsed, 0.0) << k.what;
+        EXPECT_FALSE(c.finish_button->disabled()) << k.what;
     }
 }
 
@@ -285,12 +305,15 @@ TEST(Mogg, PausingHoldsTheSlowDownTheKickAndTheSting) {
     g.start_with_aura(203);
     c._begin_mogg();
     g.ticks(24);
-    c._set_game_paused(true);
+    g.press(*c.pause_button);  // the HUD's own pause button, which works through the pause
+    ASSERT_TRUE(c.game_paused);
     g.ticks(60);
     EXPECT_NEAR(c.mogg_fall_scale, 0.5225, 0.00005) << "the slow-down waits";
-    c._set_game_paused(false);
+    g.press(*c.pause_button);
+    ASSERT_FALSE(c.game_paused);
     EXPECT_EQ(c.mogg_phase, Phase::slowing);
-    EXPECT_FALSE(c._aura_display().mogg_available) << "un-pausing does not reopen the finisher";
+    EXPECT_TRUE(c.finish_button->disabled()) << "un-pausing does not reopen finishing";
+    EXPECT_FALSE(c.mogg_button->available()) << "nor the finisher";
     g.ticks(24);
     ASSERT_EQ(c.mogg_phase, Phase::sound);
 

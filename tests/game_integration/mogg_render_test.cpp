@@ -7,9 +7,11 @@
 #include "engine/platform/app.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "engine/ui/panel.h"
 #include "game/litter.h"
 #include "game/main.h"
 #include "props/mogged_tag.h"
+#include "ui/mogg_button.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,10 @@ protected:
     void ticks(int count) {
         for (int i = 0; i < count; ++i) app_->step_tick(1.0 / 60.0);
     }
+    // Frames without ticks, so the interface settles while the round stands still.
+    void settle() {
+        for (int i = 0; i < 60; ++i) app_->step_frame(1.0 / 60.0);
+    }
     Image shoot(const std::string& name) {
         Image shot;
         app_->call_after_next_frame([&] { shot = app_->read_frame(); });
@@ -82,17 +88,21 @@ protected:
     void round_in_full_flow() {
         GameController& c = *game_;
         c._start_game();
+        settle();
         c.score = 70;
+        c._update_score_line();
+        c._update_aura_ui();
         ticks(60);
         struct Drop {
             int kind;
             double x, y;
         };
-        // Placed to hang across the screen by the end of the slow-down, which lets them fall as far
-        // as 0.41 s at full speed would.
-        for (const Drop d : {Drop{4, 0.3, 3.3}, Drop{1, -0.05, 2.95}, Drop{7, -0.35, 2.6}, Drop{2, 0.2, 2.3}})
+        // Placed to hang between the HUD and the collar by the end of the slow-down, which lets them
+        // fall as far as 0.41 s at full speed would.
+        for (const Drop d : {Drop{4, 0.3, 2.5}, Drop{1, -0.1, 2.3}, Drop{7, -0.38, 1.95}, Drop{2, 0.36, 1.75}})
             c._spawn_item(d.kind, d.x, d.y + c.fall_velocity * 0.41);
         ASSERT_GE(c._current_aura(), 200);
+        ASSERT_TRUE(c.mogg_button->available());
     }
 
     std::filesystem::path data_home_;
@@ -120,7 +130,16 @@ TEST_F(MoggScreens, TheLitterHangsInTheAirThenTheBarLandsAcrossTheEyesWithAKick)
     GameController& c = *game_;
     round_in_full_flow();
     ASSERT_GE(c.active_items.size(), 4u);
-    c._begin_mogg();
+    // A click on the HUD's mogg button starts it.
+    for (const bool down : {true, false}) {
+        InputEvent click;
+        click.kind = InputKind::MouseButton;
+        click.button = MouseButton::Left;
+        click.position = glm::dvec2(c.mogg_button->global_rect().center());
+        click.pressed = down;
+        app_->inject_event(click);
+    }
+    ASSERT_EQ(c.mogg_phase, GameController::MoggPhase::slowing);
     ticks(30);
     ASSERT_EQ(c.mogg_phase, GameController::MoggPhase::slowing);
     shoot("mervak_mogg_slowing.png");
@@ -130,7 +149,7 @@ TEST_F(MoggScreens, TheLitterHangsInTheAirThenTheBarLandsAcrossTheEyesWithAKick)
     int hanging = 0;
     for (const Litter* item : c.active_items) {
         const glm::dvec2 at = c.camera->unproject_position(item->node->global_position());
-        hanging += item->state == LitterState::falling && at.y > 0.0 && at.y < 924.0;
+        hanging += item->state == LitterState::falling && at.y > c.hud->global_rect().end().y && at.y < 924.0;
     }
     EXPECT_GE(hanging, 4) << "the wave hangs in the air";
     EXPECT_FALSE(c.mogged_tag->visible());
@@ -181,6 +200,7 @@ TEST_F(MoggScreens, TheLitterHangsInTheAirThenTheBarLandsAcrossTheEyesWithAKick)
 TEST_F(MoggScreens, LitterFallingInFrontOfTheBarHidesIt) {
     GameController& c = *game_;
     c._start_game();
+    settle();
     c._clear_items();
     c.score = 70;
     c._begin_mogg();
