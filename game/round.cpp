@@ -70,6 +70,9 @@ void GameController::_finish_game() {
 
 void GameController::_end_round(bool won) {
     if (in_menu || game_over) return;
+    // A round can end while paused (the finisher's sound ending, a scripted run): the result screen's
+    // count-up and buttons only live in a running tree.
+    _set_game_paused(false);
     _record_activity();
     if (!round_credited) {
         _commit_aura_loss();
