@@ -3,6 +3,7 @@
 #include "engine/core/color.h"
 #include "engine/platform/data_paths.h"
 #include "engine/render/canvas/canvas_renderer.h"
+#include "engine/render/shader_check.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/gui.h"
@@ -83,7 +84,11 @@ bool GameController::_create_renderers() {
     renderer = std::make_unique<Renderer>();
     if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
     canvas = std::make_unique<CanvasRenderer>();
-    if (!canvas->init(error)) return _fail(error);
+    if (!canvas->init(error, engine_shader_dir())) return _fail(error);
+    // Every shader the game can draw with compiles now, or start-up stops naming the file: the
+    // engine's own and whatever the game's folder holds.
+    for (const std::string& dir : {engine_shader_dir(), data_path("shaders")})
+        if (!check_shader_folder(dir, canvas->standard_vertex(), error)) return _fail(error);
     return true;
 }
 

@@ -74,11 +74,7 @@ void GameController::_end_round(bool won) {
     // count-up and buttons only live in a running tree.
     _set_game_paused(false);
     _record_activity();
-    if (!round_credited) {
-        _commit_aura_loss();
-        round_points = _current_aura();
-        _credit_round();
-    }
+    _freeze_award();  // unless a grenade already did
     game_over = true;
     fuse_remaining = -1.0;
     _clear_items();

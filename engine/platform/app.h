@@ -186,6 +186,7 @@ public:
 private:
     App(AppOptions options, bool for_tests);
     bool open(std::string& error);
+    bool open_display(std::string& error);
     void poll_events();
     void handle_sdl_event(const void* sdl_event);
     void draw_frame();
