@@ -129,7 +129,10 @@ TEST(Launch, ADamagedPackagedFileStopsStartUpNamingIt) {
                           " " + GAME + " --frames=2");
         EXPECT_EQ(r.status, 1) << r.output;
         const auto said = game_lines(r.output);
-        ASSERT_EQ(said.size(), 1u) << r.output;
+        if (said.size() != 1) {
+            ADD_FAILURE() << "not one line: " << r.output;
+            continue;
+        }
         EXPECT_EQ(said[0].rfind("mervak: " + damaged.string() + ": ", 0), 0u) << said[0];
     }
 }
