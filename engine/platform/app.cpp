@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -279,7 +280,12 @@ glm::ivec2 App::drawable_size() const {
         gl_window_->drawable_size(s.x, s.y);
         return s;
     }
-    return window_state_.size;
+    return window_state_.size * test_pixel_density_;
+}
+
+void App::set_test_pixel_density(int factor) {
+    test_pixel_density_ = std::max(1, factor);
+    check_viewport_size();
 }
 
 IntRect App::safe_area() const {

@@ -324,6 +324,35 @@ TEST(RoundSaves, AFailedSaveIsRetriedByTheFrameStepTwoSecondsLater) {
     EXPECT_EQ(load_total(bad), 15);
 }
 
+// The game pause stops the frame step too: a save waiting for its retry stays queued while paused and
+// goes out on the first frames after the pause ends.
+TEST(RoundSaves, PausingStopsTheFrameStepsRetry) {
+    RoundGame g;
+    GameController& c = g.c;
+    const std::string blocker = g.folder.file("blocker");
+    std::ofstream(blocker) << "x";
+    c.save_path = c.saves.save_path = blocker + "/progress.json";
+    g.start_at(0);
+    g.catch_item(7);  // the desktop saves at once, and fails
+    ASSERT_TRUE(c.save_pending());
+    std::filesystem::remove(blocker);
+    c._set_game_paused(true);
+    g.app->fake_clock().advance(5000);
+    for (int i = 0; i < 20; ++i) {
+        g.app->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(c.save_pending()) << "no retry while paused";
+    EXPECT_FALSE(std::filesystem::exists(c.save_path));
+    c._set_game_paused(false);
+    for (int i = 0; i < 200 && c.save_pending(); ++i) {
+        g.app->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(c.save_pending());
+    EXPECT_EQ(load_progress(c.save_path).counts.at("paper"), 1);
+}
+
 TEST(RoundSaves, APendingSaveIsWrittenAtOnceWhenTheAppGoesAwayOrTheWindowCloses) {
     for (AppNotification going : {AppNotification::Paused, AppNotification::CloseRequested}) {
         RoundGame g;

@@ -244,10 +244,13 @@ TEST(RealCollar, NineCatchesAtOnceCountNineSoundsOnEightVoices) {
     c._reset_stream();
     c._clear_items();
     g.pose(0.0, 1.0);
+    // Held, so that no voice ends by itself: the ninth catch alone must make room, by cutting the oldest.
+    c.catch_audio->set_stream_paused(true);
     for (int i = 0; i < 9; ++i) c._spawn_item(SAFE_ITEMS[i % 8], 0.0, 4.0 + 0.01 * i);
     c._step_items(0.016, 3.1);
     EXPECT_EQ(c.catch_sound_count, 9);
-    EXPECT_LE(c.catch_audio->voices_playing(), 8);
+    EXPECT_EQ(c.catch_audio->voices_playing(), 8);
+    c.catch_audio->set_stream_paused(false);
 }
 
 TEST(RealCollar, EverySafeKindIsCaughtAtEveryStretch) {

@@ -1,6 +1,8 @@
 // The canvas drawn for real under SDL's offscreen driver: rounded panels with borders, Russian text,
 // pictures, lines, clipping and shader controls, checked by region on the pixels read back. Each test
 // also saves its frame under /tmp to look at.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -281,7 +283,8 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
     yellow.set_bg({1, 0.9f, 0.1f, 1});
     left->set_style(yellow);
     left->set_rect({0, 0, 250, H});
-    const std::string dir = "/tmp/mervak_ui_render_shaders";
+    // A folder of this program's own: another test program writing the same file would race this read.
+    const std::string dir = (std::filesystem::temp_directory_path() / ("mervak_ui_render_shaders_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     {
         std::ofstream f(dir + "/invert.frag");
@@ -298,6 +301,7 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
     ASSERT_TRUE(renderer_->preload_shader(dir, "invert", error)) << error;
     EXPECT_FALSE(renderer_->preload_shader(dir, "missing", error));
     EXPECT_NE(error.find("missing.frag"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);  // loaded: the files are not read again
 
     const Image img = render(0.0f, 0.0f, 0.0f);
     save_png(img, "/tmp/ui_render_shader.png");
