@@ -133,22 +133,16 @@ TEST(Waves, FallSpeedRampsTowardALimitSetByTheScore) {
     EXPECT_NEAR(c.fall_velocity, 1.65 * 1.45, 1e-12);
 }
 
-// 1,200 steps of the stream with the collar closed, waves released by the budget.
+// Two minutes of the stream as the tick runs it (fall speed, items, budget, waves), with the collar
+// closed so that everything is missed.
 TEST(Stream, LongRunStaysBoundedSpacedVisibleAndRecyclesMisses) {
     StreamGame g;
     GameController& c = *g.game;
     c._reset_stream();
     std::size_t most_on_screen = 0;
-    int spawned = 1;
     const double bottom_line = 900.0;
-    for (int step = 0; step < 1200; ++step) {
-        c._step_items(0.06, 0.1);
-        c.next_spawn_distance -= 0.1;
-        if (c.next_spawn_distance <= 0.0 && static_cast<int>(c.active_items.size()) <= GameController::MAX_ACTIVE - 2) {
-            const std::size_t before = c.active_items.size();
-            c._spawn_wave();
-            spawned += static_cast<int>(c.active_items.size() - before);
-        }
+    for (int step = 0; step < 7200; ++step) {
+        c._advance_stream(1.0 / 60.0);
         ASSERT_LE(c.active_items.size(), static_cast<std::size_t>(GameController::MAX_ACTIVE));
         std::size_t on_screen = 0;
         for (const Litter* a : c.active_items) {
@@ -167,7 +161,8 @@ TEST(Stream, LongRunStaysBoundedSpacedVisibleAndRecyclesMisses) {
     EXPECT_GE(most_on_screen, 3u);
     EXPECT_GT(c.missed_count, 10);
     EXPECT_EQ(c.score, 0);
-    EXPECT_LT(c.item_pool.size() * 3, static_cast<std::size_t>(spawned)) << "missed records are reused";
+    const std::size_t spawned = static_cast<std::size_t>(c.missed_count) + c.active_items.size();  // none caught
+    EXPECT_LT(c.item_pool.size() * 3, spawned) << "missed records are reused";
 }
 
 TEST(Stream, SeededRunsRepeatExactly) {
