@@ -1,5 +1,6 @@
 // The vest's cloth: who it may touch, the sweep through the pose cells, the push and its rebound.
 #include "tests/game/fixture.h"
+#include "tests/game/shared_scenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -214,16 +215,8 @@ TEST(VestGuard, RestingClothPushesAFallingItemOutSideways) {
 }
 
 TEST(VestGuard, SmallStepCatchesStayPossible) {
-    for (double side : {-1.35, 0.0, 1.35}) {
-        for (int kind : SAFE_ITEMS) {
-            Game g;
-            GameController& c = *g.game;
-            g.pose(side, std::max(1.0, std::abs(side)));
-            Litter& item = c._spawn_item(kind, side * 0.3, 4.0);
-            for (int i = 0; i < 400 && item.state == LitterState::falling; ++i) c._step_items(0.01, 0.016);
-            EXPECT_EQ(item.state, LitterState::sinking) << side << " kind " << kind;
-        }
-    }
+    Game g;
+    test::expect_small_step_catches(*g.game, [&](double lateral, double pull) { g.pose(lateral, pull); });
 }
 
 TEST(VestGuard, APoseChangeWithNoTouchableItemPicksTheCellOnce) {
