@@ -81,7 +81,7 @@ bool write_new_file(const std::string& path, std::string_view bytes) {
     return ok;
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
+bool replace_file(const std::string& from, const std::string& to, bool) {
     // Write-through makes the rename itself durable; there is no folder to sync on Windows.
     return MoveFileExW(wide(from).c_str(), wide(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -136,8 +136,9 @@ bool write_new_file(const std::string& path, std::string_view bytes) {
     return ok;
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
+bool replace_file(const std::string& from, const std::string& to, bool sync_folder) {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    if (!sync_folder) return true;
     // The rename lives in the folder's entry list: sync that too, or a power loss may bring back the old
     // name. A folder that cannot be opened or a file system that cannot sync folders (EINVAL) leaves
     // nothing more to do; a real I/O error means the new file may not survive and is reported.

@@ -20,8 +20,9 @@ std::optional<std::string> read_file_bytes(const std::string& path, std::size_t 
 bool write_new_file(const std::string& path, std::string_view bytes);
 
 // Renames `from` to `to`, replacing `to`. On POSIX the folder is synced afterwards, so the new name is on
-// the disk too. True when the file is in place.
-bool replace_file(const std::string& from, const std::string& to);
+// the disk too; `sync_folder` false leaves that to a later rename in the same folder. True when the file
+// is in place.
+bool replace_file(const std::string& from, const std::string& to, bool sync_folder = true);
 
 // Makes the folder that holds `path`, with its parents, when it is missing. True when it is there.
 bool make_parent_folder(const std::string& path);

@@ -132,10 +132,13 @@ bool save_progress(const std::string& path, int64_t total, const StatCounts& cou
     if (!write_new_file(tmp, progress_json(total, clean))) return false;
 
     // Only a good file is worth keeping: a damaged one must not push out the backup that can replace it.
-    // The backup is replaced whole like the file itself, so a power cut never leaves it empty.
+    // The backup is replaced whole like the file itself, so a power cut never leaves it empty. Its new
+    // name reaches the disk with the folder sync of the rename below: whichever renames a power cut
+    // keeps, every file is whole.
     if (const auto current = read_file_bytes(path, MAX_FILE_BYTES); current && parse_progress(*current)) {
         const std::string backup = path + ".backup";
-        if (!write_new_file(backup + ".tmp", *current) || !replace_file(backup + ".tmp", backup)) return false;
+        if (!write_new_file(backup + ".tmp", *current) || !replace_file(backup + ".tmp", backup, /*sync_folder=*/false))
+            return false;
     }
     return replace_file(tmp, path);
 }
