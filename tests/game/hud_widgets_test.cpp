@@ -138,7 +138,9 @@ TEST_F(IconButton, DrawsItsIconAndNamesItByKindAndState) {
         }
         ASSERT_EQ(icon.fill.size(), k.fill.size());
         for (std::size_t p = 0; p < k.fill.size(); ++p) EXPECT_EQ(icon.fill[p], c + k.fill[p]);
-        if (!k.strokes.empty()) EXPECT_EQ(icon.width, k.width);
+        if (!k.strokes.empty()) {
+            EXPECT_EQ(icon.width, k.width);
+        }
     }
     // A bigger button draws about its new centre.
     button->set_size({60.0f, 50.0f});
