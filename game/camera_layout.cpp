@@ -84,7 +84,7 @@ bool GameController::_create_renderers() {
     std::string error;
     renderer = std::make_unique<Renderer>();
     if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
-    // The eye bar's lettering: a missing or broken shader stops start-up, not the finisher.
+    // The eye bar's lettering is kept loaded from the start, so the finisher waits for no compile.
     if (!renderer->preload_shader("mogged_logo", error)) return _fail(error);
     canvas = std::make_unique<CanvasRenderer>();
     if (!canvas->init(error, engine_shader_dir())) return _fail(error);
