@@ -16,7 +16,8 @@
 namespace mervak {
 
 namespace {
-// 48 ticks of 1/60 s make the 0.8 s give or take a rounding; the slack keeps the 48th the last.
+// 48 ticks of 1/60 s make the 0.8 s give or take a rounding; the slack lets the 48th end it even
+// when the sum falls a hair short.
 constexpr double SLOW_TOLERANCE = 0.000001;
 constexpr double SHAKE_SIDEWAYS = 0.006;  // world units
 constexpr double SHAKE_UPWARDS = 0.004;
