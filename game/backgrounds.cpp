@@ -49,6 +49,10 @@ bool GameController::_create_background_fill() {
     background_layer = make_child<CanvasLayer>(BACKGROUND_LAYER, "Background_Layer");
     const bool phone = _android_layout();
     background_asset = phone ? ANDROID_BACKGROUND : DESKTOP_BACKGROUND;
+    if (phone) {
+        head_silhouette = model ? find_mesh(*model, HEAD_MESH) : nullptr;
+        if (!head_silhouette) return _fail(std::string(MODEL_SCENE) + ": no mesh \"" + HEAD_MESH + "\" to align the classroom with");
+    }
     std::string error;
     auto picture = load_image_file(data_path(background_asset), error);
     if (!picture) return _fail(background_asset + ": " + error);
@@ -58,14 +62,12 @@ bool GameController::_create_background_fill() {
             return _fail(background_asset + ": 1080 x 2440 pixels expected, found " + std::to_string(picture->width) +
                          " x " + std::to_string(picture->height));
         }
-        head_silhouette = model ? find_mesh(*model, HEAD_MESH) : nullptr;
-        if (!head_silhouette) return _fail(std::string(MODEL_SCENE) + ": no mesh \"" + HEAD_MESH + "\" to align the classroom with");
         android_background = background_layer->make_child<TextureRect>("Android_Background");
         android_background->set_mouse_filter(MouseFilter::Ignore);
         android_background->set_expand_mode(ExpandMode::IgnoreSize);
         android_background->set_stretch_mode(StretchMode::Scale);
         android_background->set_filter(TextureFilter::Linear);
-        android_background->set_mipmaps(true);  // drawn at about half its size on most phones
+        android_background->set_mipmaps(true);  // small screens draw it at a fraction of its size
         android_background->set_texture(std::move(picture));
         _layout_android_background();
         return true;

@@ -215,5 +215,25 @@ TEST_F(SceneDressing, TheIdleHintsArrowsShowOverTheCollar) {
     }
 }
 
+// Headless, on the packaged character: the phone picture finds the real head and lines up with it.
+TEST(PhoneClassroom, LinesUpWithThePackagedHead) {
+    AppOptions options;
+    options.user_args = {"--test-android-layout"};
+    options.window_size = {1080, 2400};
+    auto app = App::create_for_tests(options);
+    auto* game = app->tree().root().add_child(std::make_unique<GameController>(*app));
+    app->set_delegate(game);
+    ASSERT_TRUE(game->start_up()) << game->startup_error;
+    ASSERT_NE(game->head_silhouette, nullptr);
+    const glm::dvec2 head = game->_head_screen_range();
+    // The head sits in the lower part of a tall phone screen, at 300 px per unit some 0.5 to 1 unit tall.
+    EXPECT_GT(head.x, 1200.0);
+    EXPECT_LT(head.y, 2400.0);
+    EXPECT_GT(head.y - head.x, 150.0);
+    EXPECT_LT(head.y - head.x, 300.0);
+    const TextureRect& bg = *game->android_background;
+    EXPECT_NEAR(bg.position().y + 1467.0 * bg.size().y / 2440.0, (head.x + head.y) * 0.5 + 6.0, 1e-3);
+}
+
 }  // namespace
 }  // namespace mervak
