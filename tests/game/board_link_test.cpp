@@ -53,7 +53,7 @@ TEST(BoardLink, TapSeriesCountAsTheirTimingSays) {
         {"four paced taps open once", {0, 500, 1000, 1500}, 0, 1},
         {"a fifth starts anew", {0, 500, 1000, 1500, 2000}, 1, 1},
         {"a bounce counts once", {0, 50}, 1, 0},
-        {"99 ms is a bounce, 100 ms a tap", {0, 99, 199}, 2, 0},
+        {"99 ms is a bounce, 100 ms a tap", {0, 99, 100}, 2, 0},
         {"bounces do not move the last tap", {0, 60, 90, 130}, 2, 0},
         {"exactly 2000 ms continues", {0, 2000, 4000, 6000}, 0, 1},
         {"2001 ms starts anew", {0, 500, 1000, 3001}, 1, 0},

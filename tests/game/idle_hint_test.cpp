@@ -36,6 +36,8 @@ TEST(IdleHint, ShowsAfterEightSecondsFadingInAndPulsing) {
     EXPECT_EQ(g.hint->alpha(), 0.0);
     EXPECT_NEAR(g.hint->length(), 40.0, 0.05);
     EXPECT_EQ(g.hint->origin(), g.collar_middle());
+    // Laid on the plane just beyond the litter's: what falls passes in front of the arrows.
+    for (const glm::vec3& p : g.hint->face_mesh().surfaces.front().positions) EXPECT_NEAR(p.z, FALL_Z + 0.09, 1e-6);
     g.idle(0.175);
     EXPECT_NEAR(g.hint->alpha(), 0.5, 1e-9);
     g.idle(0.175);  // 8.35 s: full
