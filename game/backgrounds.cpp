@@ -9,6 +9,7 @@
 #include "game/main.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #ifndef MERVAK_BOARD_SITE
@@ -44,18 +45,34 @@ MeshInstance3D* find_mesh(Node& node, std::string_view name) {
 }
 }  // namespace
 
+// The biggest picture of the game takes longer to decode than much of the rest of start-up, so it
+// is decoded beside it.
+void GameController::_begin_background_decode() {
+    if (background_decode) return;
+    background_asset = _android_layout() ? ANDROID_BACKGROUND : DESKTOP_BACKGROUND;
+    background_decode = std::make_unique<WorkerThread<DecodedPicture, std::string>>();
+    background_decode->start(
+        [](std::string path) {
+            DecodedPicture decoded;
+            decoded.picture = load_image_file(path, decoded.error);
+            return decoded;
+        },
+        data_path(background_asset));
+}
+
 bool GameController::_create_background_fill() {
     if (Node* old = find("Background_Classroom")) old->set_visible(false);
     background_layer = make_child<CanvasLayer>(BACKGROUND_LAYER, "Background_Layer");
     const bool phone = _android_layout();
-    background_asset = phone ? ANDROID_BACKGROUND : DESKTOP_BACKGROUND;
+    _begin_background_decode();
+    std::optional<DecodedPicture> decoded = background_decode->wait_to_finish();
+    background_decode.reset();
     if (phone) {
         head_silhouette = model ? find_mesh(*model, HEAD_MESH) : nullptr;
         if (!head_silhouette) return _fail(std::string(MODEL_SCENE) + ": no mesh \"" + HEAD_MESH + "\" to align the classroom with");
     }
-    std::string error;
-    auto picture = load_image_file(data_path(background_asset), error);
-    if (!picture) return _fail(background_asset + ": " + error);
+    std::shared_ptr<Image> picture = decoded ? std::move(decoded->picture) : nullptr;
+    if (!picture) return _fail(background_asset + ": " + (decoded ? decoded->error : "not decoded"));
 
     if (phone) {
         if (picture->width != static_cast<int>(PHONE_PICTURE.x) || picture->height != static_cast<int>(PHONE_PICTURE.y)) {

@@ -2,7 +2,9 @@
 // The game controller: the root of the only scene. It owns every piece of game state as plain fields,
 // grouped below by subsystem; the operations live in one file per group, named in each section's
 // heading.
+#include "engine/core/image.h"
 #include "engine/core/input_event.h"
+#include "engine/core/worker_thread.h"
 #include "engine/platform/app.h"
 #include "engine/render/render_quality.h"
 #include "engine/scene/environment.h"
@@ -335,7 +337,16 @@ public:
     std::function<int(const std::string&)> board_link_opener = [this](const std::string& url) {
         return app.open_url(url) ? 0 : -1;
     };
+    // The picture decoded on a thread of its own while the rest of start-up runs; its error when
+    // the picture is empty.
+    struct DecodedPicture {
+        std::shared_ptr<Image> picture;
+        std::string error;
+    };
+    std::unique_ptr<WorkerThread<DecodedPicture, std::string>> background_decode;
 
+    // Starts decoding this layout's picture; _create_background_fill takes it.
+    void _begin_background_decode();
     bool _create_background_fill();
     // Top and bottom screen y of Dunvel's head.
     glm::dvec2 _head_screen_range() const;
