@@ -36,9 +36,9 @@ namespace mervak {
 class Button;
 class Camera3D;
 class CanvasRenderer;
-class CollarHint3D;
 class CanvasLayer;
 class CenterContainer;
+class CollarHint3D;
 class Control;
 class DirectionalLight3D;
 class Font;
