@@ -84,7 +84,6 @@ bool GameController::_create_background_fill() {
         android_background->set_expand_mode(ExpandMode::IgnoreSize);
         android_background->set_stretch_mode(StretchMode::Scale);
         android_background->set_filter(TextureFilter::Linear);
-        android_background->set_mipmaps(true);  // small screens draw it at a fraction of its size
         android_background->set_texture(std::move(picture));
         _layout_android_background();
         return true;
@@ -136,6 +135,9 @@ void GameController::_layout_android_background() {
     left = std::clamp(left, area.x - size.x, 0.0);
     android_background->set_position({static_cast<float>(left), static_cast<float>(target - PHONE_ALIGN_ROW * s)});
     android_background->set_size(glm::vec2(size));
+    // Smaller screens draw it below its own size, smoothly from its mipmaps; drawn larger, the
+    // picture never reads them, and a software renderer is spared picking a level for every pixel.
+    android_background->set_mipmaps(s < 1.0);
 }
 
 glm::dvec4 GameController::_board_link_rect() const {

@@ -71,7 +71,6 @@ TEST(PhoneBackground, CoversEveryScreenWithItsRowAtTheHeadAndItsBoardAlong) {
     const TextureRect& bg = *c.android_background;
     EXPECT_EQ(bg.canvas_layer()->layer(), -20);
     EXPECT_EQ(bg.mouse_filter(), MouseFilter::Ignore);
-    EXPECT_TRUE(bg.mipmaps());
     EXPECT_EQ(bg.stretch_mode(), StretchMode::Scale);
     for (glm::ivec2 size : {glm::ivec2{360, 640}, {720, 1280}, {1080, 1920}, {1080, 2400}, {1440, 3200},
                             {1200, 1920}, {1000, 1000}, {1280, 720}}) {
@@ -82,6 +81,7 @@ TEST(PhoneBackground, CoversEveryScreenWithItsRowAtTheHeadAndItsBoardAlong) {
         const glm::dvec2 k = extent / glm::dvec2(1080.0, 2440.0);
         EXPECT_NEAR(k.x, k.y, 1e-5) << "the picture keeps its shape";
         EXPECT_GE(extent.x, area.x * 1.1 - 1e-3);
+        EXPECT_EQ(bg.mipmaps(), k.x < 1.0) << "smoothed from its mipmaps when drawn smaller";
         // The whole screen covered.
         EXPECT_LE(at.x, 1e-3);
         EXPECT_LE(at.y, 1e-3);
