@@ -27,6 +27,10 @@ int channel_gap(const std::uint8_t* a, const std::uint8_t* b) {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
 
+// Columns at the window's left edge that neither Dunvel nor the litter reach. The HUD is put away
+// for the checks of the picture.
+constexpr int CLEAR_EDGE = 60;
+
 bool white(const std::uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
 bool dark(const std::uint8_t* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; }
 
@@ -107,14 +111,16 @@ TEST_F(SceneDressing, TheDesktopClassroomFillsTheWindowBehindDunvelWithoutASeam)
     start(501, 924, false);
     if (!ready()) return;
     play(1.5);
-    const Image shot = shoot("desktop_round.png");
+    shoot("desktop_round.png");
+    game_->_set_hud_visible(false);
+    const Image shot = shoot("desktop_round_without_hud.png");
     const auto classroom = picture(GameController::DESKTOP_BACKGROUND);
     ASSERT_EQ(classroom->width, 501);
     ASSERT_EQ(classroom->height, 924);
     // The window is the picture's own size: at the left edge, where neither Dunvel nor the litter
     // stands, every row shows the picture's own row, across both band joins (240 and 284) too.
     for (int y : {0, 120, 238, 239, 240, 241, 262, 283, 284, 285, 400, 700, 923}) {
-        EXPECT_LE(row_mismatches(shot, y, *classroom, y, 0, 60), 2) << "row " << y;
+        EXPECT_LE(row_mismatches(shot, y, *classroom, y, 0, CLEAR_EDGE), 2) << "row " << y;
     }
     // Dunvel stands in front of it: the middle of the window is not the picture.
     EXPECT_GT(row_mismatches(shot, 700, *classroom, 700, 180, 320), 100);
@@ -129,6 +135,7 @@ TEST_F(SceneDressing, OtherDesktopHeightsKeepBothBandsAtTheirOwnSize) {
         start(501, h, false);
         if (!ready()) return;
         play(0.5);
+        game_->_set_hud_visible(false);
         const Image shot = shoot("desktop_round_" + std::to_string(h) + ".png");
         const auto classroom = picture(GameController::DESKTOP_BACKGROUND);
         const int bottom_band = h - 640;  // screen row where the bottom band starts
@@ -142,7 +149,7 @@ TEST_F(SceneDressing, OtherDesktopHeightsKeepBothBandsAtTheirOwnSize) {
                 source = y;
             }
             if (source < 0) continue;  // the stretched wall
-            EXPECT_LE(row_mismatches(shot, y, *classroom, source, 0, 60), 2) << "row " << y;
+            EXPECT_LE(row_mismatches(shot, y, *classroom, source, 0, CLEAR_EDGE), 2) << "row " << y;
         }
     }
 }
@@ -151,7 +158,9 @@ TEST_F(SceneDressing, ThePhoneClassroomCoversTheScreenEdgeToEdge) {
     start(1080, 2400, true);
     if (!ready()) return;
     play(1.5);
-    const Image shot = shoot("phone_round.png");
+    shoot("phone_round.png");
+    game_->_set_hud_visible(false);
+    const Image shot = shoot("phone_round_without_hud.png");
     const auto classroom = picture(GameController::ANDROID_BACKGROUND);
     const TextureRect& bg = *game_->android_background;
     const glm::vec2 at = bg.position(), size = bg.size();
@@ -160,7 +169,7 @@ TEST_F(SceneDressing, ThePhoneClassroomCoversTheScreenEdgeToEdge) {
     const glm::vec2 texels{static_cast<float>(classroom->width), static_cast<float>(classroom->height)};
     int misses = 0, samples = 0;
     for (int y = 0; y < shot.height; y += 37) {
-        for (int x = 0; x < 60; x += 7) {
+        for (int x = 0; x < CLEAR_EDGE; x += 7) {
             const glm::vec2 p = (glm::vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f - at) / size * texels - 0.5f;
             const int px = std::clamp(static_cast<int>(std::floor(p.x)), 0, classroom->width - 2);
             const int py = std::clamp(static_cast<int>(std::floor(p.y)), 0, classroom->height - 2);
