@@ -1,7 +1,7 @@
 // The classroom behind Dunvel and the idle hint over his collar, drawn for real under SDL's offscreen
 // driver on the packaged assets, in the desktop window and in the phone layout. Checked against the
 // pictures themselves where nothing stands in front of them; every frame is also saved under
-// mervak_scene_shots in the system's temporary folder to look at.
+// build/scene_dressing/ of this checkout to look at.
 #include "engine/core/image.h"
 #include "engine/platform/app.h"
 #include "engine/platform/data_paths.h"
@@ -78,7 +78,8 @@ protected:
         Image shot;
         app_->call_after_next_frame([&] { shot = app_->read_frame(); });
         app_->step_frame(1.0 / 60.0);
-        const auto folder = std::filesystem::temp_directory_path() / "mervak_scene_shots";
+        // Kept in this checkout's build folder, where no other checkout's test run writes.
+        const std::filesystem::path folder = "build/scene_dressing";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(save_png(shot, (folder / name).string())) << name;
         return shot;
