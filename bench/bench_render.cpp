@@ -169,11 +169,14 @@ void BM_GameFrame(benchmark::State& state) {
 void BM_RoundFrame(benchmark::State& state) {
     const bool dressed = state.range(0) != 0;
     const bool phone = state.range(1) != 0;
-    // Whatever the round saves goes to a folder of its own.
+    // Whatever the round saves goes to a folder of its own, removed when the program ends.
     static const std::string data_home = [] {
         char pattern[] = "/tmp/mervak_bench_XXXXXX";
         const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        if (!made) return std::string("/dev/shm/mervak_bench");
+        static std::string folder = made;  // made before the exit hook, so it outlives it
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        return folder;
     }();
     setenv("XDG_DATA_HOME", data_home.c_str(), 1);
     AppOptions options;
