@@ -1,7 +1,7 @@
 // The finisher drawn for real in the 501 x 924 window under SDL's offscreen driver, on the packaged
 // assets: the warm-up behind the menu, the litter hanging in the air as it slows, and the eye bar
 // across Dunvel's eyes, readable from behind and in front of nothing that falls before it. Checked
-// by region on the pixels read back; the frames are also saved under the system's temporary folder.
+// by region on the pixels read back; the frames are also saved under this checkout's build folder.
 #include "engine/core/image.h"
 #include "engine/media/sound_player.h"
 #include "engine/platform/app.h"
@@ -72,7 +72,8 @@ protected:
         Image shot;
         app_->call_after_next_frame([&] { shot = app_->read_frame(); });
         app_->step_frame(1.0 / 60.0);
-        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        std::filesystem::create_directories("build/mogg_screens");
+        const std::string path = (std::filesystem::path("build/mogg_screens") / name).string();
         EXPECT_TRUE(save_png(shot, path)) << path;
         return shot;
     }
