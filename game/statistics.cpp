@@ -62,10 +62,10 @@ bool GameController::_create_statistics() {
 
 bool GameController::_add_stat_preview(Control& row, int kind) {
     auto* cell = row.make_child<TextureRect>("Stat_Preview");
-    cell->set_custom_minimum_size({56.0f, 48.0f});
+    cell->set_custom_minimum_size({64.0f, 56.0f});
     cell->set_expand_mode(ExpandMode::IgnoreSize);
     cell->set_stretch_mode(StretchMode::KeepAspectCentered);
-    cell->set_mipmaps(true);  // drawn at a third of its size
+    cell->set_mipmaps(true);  // drawn at well under half its size
     cell->set_mouse_filter(MouseFilter::Ignore);
 
     auto view = std::make_shared<OffscreenView>(STAT_PREVIEW_SIZE, STAT_PREVIEW_SIZE, 2);

@@ -15,7 +15,7 @@ out vec4 frag_color;
 // deviation, so the grid reaches out to two deviations).
 const float FULL_SPACING = 9.0;
 // How dark the menu gets behind a fully open dialog.
-const float FULL_DIM = 0.5;
+const float FULL_DIM = 0.6;
 
 void main() {
     vec2 uv = gl_FragCoord.xy / u_viewport_size;
