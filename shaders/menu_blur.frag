@@ -1,6 +1,7 @@
 // The menu behind an open dialog, blurred and dimmed by `amount` (0: as drawn, 1: fully blurred).
-// The copy of the screen is mipmapped, so however wide the blur, it reads a level whose texels are as
-// far apart as its taps: a 5 x 5 Gaussian of trilinear taps costs the same at every radius, and the
+// The copy of the screen is mipmapped, so however wide the blur it reads a small level: a 5 x 5
+// Gaussian of trilinear taps costs the same at every radius. Each tap reads a level whose texels are
+// twice as wide as the taps are apart, so the taps overlap and the coarse grid leaves no bands; the
 // level slides with the radius, so the blur grows smoothly as the dialog fades in.
 in vec2 v_uv;
 in vec4 v_color;
@@ -11,10 +12,10 @@ uniform float amount;
 
 out vec4 frag_color;
 
-// The spread of the full blur, in screen pixels: the spacing of the taps (about 0.8 of the Gaussian's
-// deviation, so the grid reaches out to two deviations).
-const float FULL_SPACING = 9.0;
-// How dark the menu gets behind a fully open dialog.
+// The spacing of the taps at full blur, in screen pixels (the taps are 0.8 of the Gaussian's
+// deviation apart, so the grid reaches out to two deviations).
+const float FULL_SPACING = 8.0;
+// How bright the menu stays behind a fully open dialog.
 const float FULL_DIM = 0.6;
 
 void main() {
@@ -25,7 +26,7 @@ void main() {
     if (spacing < 0.25) {
         colour = textureLod(u_screen_texture, uv, 0.0).rgb;
     } else {
-        float lod = log2(max(spacing, 1.0));
+        float lod = log2(spacing) + 1.0;
         vec2 step_uv = spacing / u_viewport_size;
         vec3 sum = vec3(0.0);
         float total = 0.0;
