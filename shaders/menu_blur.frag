@@ -1,8 +1,8 @@
 // The menu behind an open dialog, blurred and dimmed by `amount` (0: as drawn, 1: fully blurred).
-// The copy of the screen is mipmapped, so however wide the blur it reads a small level: a 5 x 5
-// Gaussian of trilinear taps costs the same at every radius. Each tap reads a level whose texels are
-// twice as wide as the taps are apart, so the taps overlap and the coarse grid leaves no bands; the
-// level slides with the radius, so the blur grows smoothly as the dialog fades in.
+// The copy of the screen is mipmapped: a level 2^L times smaller is the screen boxed down, and a cubic
+// B-spline read of it (four bilinear taps) smooths it out again into a soft, band-free blur about
+// 0.65 × 2^L pixels wide. Two neighbouring levels are mixed, so the blur grows smoothly as the dialog
+// fades in, for eight taps a pixel whatever the radius.
 in vec2 v_uv;
 in vec4 v_color;
 
@@ -12,33 +12,45 @@ uniform float amount;
 
 out vec4 frag_color;
 
-// The spacing of the taps at full blur, in screen pixels (the taps are 0.8 of the Gaussian's
-// deviation apart, so the grid reaches out to two deviations).
-const float FULL_SPACING = 8.0;
+// The level read at full blur: 16 pixels to a texel, a blur of about 10 pixels.
+const float FULL_LEVEL = 4.0;
 // How bright the menu stays behind a fully open dialog.
 const float FULL_DIM = 0.6;
+
+vec3 bspline(float level, vec2 uv) {
+    vec2 size = vec2(textureSize(u_screen_texture, int(level)));
+    vec2 p = uv * size - 0.5;
+    vec2 i = floor(p);
+    vec2 f = p - i;
+    vec2 f2 = f * f;
+    vec2 f3 = f2 * f;
+    vec2 w0 = (1.0 - 3.0 * f + 3.0 * f2 - f3) / 6.0;
+    vec2 w1 = (4.0 - 6.0 * f2 + 3.0 * f3) / 6.0;
+    vec2 w2 = (1.0 + 3.0 * f + 3.0 * f2 - 3.0 * f3) / 6.0;
+    vec2 w3 = f3 / 6.0;
+    // Each pair of texels is one bilinear tap placed between them by their weights.
+    vec2 g0 = w0 + w1;
+    vec2 g1 = w2 + w3;
+    vec2 c0 = (i + 0.5 + w1 / g0 - 1.0) / size;
+    vec2 c1 = (i + 0.5 + w3 / g1 + 1.0) / size;
+    return g0.y * (g0.x * textureLod(u_screen_texture, vec2(c0.x, c0.y), level).rgb +
+                   g1.x * textureLod(u_screen_texture, vec2(c1.x, c0.y), level).rgb) +
+           g1.y * (g0.x * textureLod(u_screen_texture, vec2(c0.x, c1.y), level).rgb +
+                   g1.x * textureLod(u_screen_texture, vec2(c1.x, c1.y), level).rgb);
+}
 
 void main() {
     vec2 uv = gl_FragCoord.xy / u_viewport_size;
     float a = clamp(amount, 0.0, 1.0);
-    float spacing = FULL_SPACING * a;
+    // The blur's width grows with the amount: level log2(16 a), below level 0 a mix with the sharp copy.
+    float level = FULL_LEVEL + log2(max(a, 1e-4));
     vec3 colour;
-    if (spacing < 0.25) {
-        colour = textureLod(u_screen_texture, uv, 0.0).rgb;
+    if (level <= 0.0) {
+        vec3 sharp = textureLod(u_screen_texture, uv, 0.0).rgb;
+        colour = a > 0.0 ? mix(sharp, bspline(0.0, uv), exp2(level)) : sharp;
     } else {
-        float lod = log2(spacing) + 1.0;
-        vec2 step_uv = spacing / u_viewport_size;
-        vec3 sum = vec3(0.0);
-        float total = 0.0;
-        for (int j = -2; j <= 2; ++j) {
-            for (int i = -2; i <= 2; ++i) {
-                // exp(-d² / (2 σ²)) with the taps 0.8 σ apart
-                float w = exp(-0.32 * float(i * i + j * j));
-                sum += w * textureLod(u_screen_texture, uv + vec2(float(i), float(j)) * step_uv, lod).rgb;
-                total += w;
-            }
-        }
-        colour = sum / total;
+        float low = floor(level);
+        colour = mix(bspline(low, uv), bspline(low + 1.0, uv), level - low);
     }
     colour *= mix(1.0, FULL_DIM, a);
     frag_color = vec4(colour, v_color.a);
