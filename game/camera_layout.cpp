@@ -85,7 +85,7 @@ bool GameController::_create_renderers() {
     canvas = std::make_unique<CanvasRenderer>();
     if (!canvas->init(error)) return _fail(error);
     // The widgets' own shaders: a missing or broken one stops start-up here, not on a later frame.
-    for (const char* shader : {"smooth_switch", "mogg_sheen"})
+    for (const char* shader : {"smooth_switch", "mogg_sheen", "menu_blur"})
         if (!canvas->preload_shader(data_path("shaders"), shader, error)) return _fail(error);
     return true;
 }

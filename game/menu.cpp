@@ -4,7 +4,6 @@
 #include "engine/media/sound_player.h"
 #include "engine/media/video_player.h"
 #include "engine/platform/data_paths.h"
-#include "engine/render/canvas/canvas_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_layer.h"
 #include "engine/ui/container.h"
@@ -58,8 +57,6 @@ bool GameController::_create_main_menu() {
     if (!logo) return _fail(error);
     const auto credit = load_image_file(data_path("assets/menu/author_credit.png"), error);
     if (!credit) return _fail(error);
-    // The blur is wanted only when a dialog opens; a broken shader stops start-up instead.
-    if (canvas && !canvas->preload_shader(data_path("shaders"), "menu_blur", error)) return _fail(error);
 
     menu_layer = make_child<CanvasLayer>(30, "Main_Menu");
     menu_screen = menu_layer->make_child<Panel>("Menu_Screen");
@@ -100,7 +97,7 @@ bool GameController::_create_main_menu() {
     points_panel = menu_actions->make_child<Button>("", "Points_Panel");
     points_panel->set_custom_minimum_size({0.0f, 108.0f});
     points_panel->set_tooltip_text("Текущий уровень");
-    _style_button(*points_panel, false);
+    _style_menu_secondary(*points_panel);
     auto* points_face = points_panel->make_child<VBoxContainer>("Points_Face");
     points_face->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     points_face->set_alignment(BoxAlignment::Center);
@@ -113,7 +110,7 @@ bool GameController::_create_main_menu() {
     statistics_button = menu_actions->make_child<Button>("Статистика", "Statistics_Button");
     statistics_button->set_font_size(22);
     statistics_button->set_custom_minimum_size({0.0f, 64.0f});
-    _style_button(*statistics_button, false);
+    _style_menu_secondary(*statistics_button);
     statistics_button->pressed.connect([this] { _open_statistics(); });
 
     // The dialogs lie over the menu's content and fill the screen.
