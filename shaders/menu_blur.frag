@@ -3,6 +3,10 @@
 // B-spline read of it (four bilinear taps) smooths it out again into a soft, band-free blur about
 // 0.65 × 2^L pixels wide. Two neighbouring levels are mixed, so the blur grows smoothly as the dialog
 // fades in, for eight taps a pixel whatever the radius.
+//
+// It runs at a quarter of the screen's resolution and is laid over the sharp menu scaled up, so the
+// narrowest blur it draws is level 2's; below a quarter of the amount it fades in over the menu
+// instead of narrowing further.
 in vec2 v_uv;
 in vec4 v_color;
 
@@ -14,6 +18,8 @@ out vec4 frag_color;
 
 // The level read at full blur: 16 pixels to a texel, a blur of about 10 pixels.
 const float FULL_LEVEL = 4.0;
+// The narrowest: 4 pixels to a texel, the drawn picture's own.
+const float LEAST_LEVEL = 2.0;
 // How bright the menu stays behind a fully open dialog.
 const float FULL_DIM = 0.6;
 
@@ -42,16 +48,11 @@ vec3 bspline(float level, vec2 uv) {
 void main() {
     vec2 uv = gl_FragCoord.xy / u_viewport_size;
     float a = clamp(amount, 0.0, 1.0);
-    // The blur's width grows with the amount: level log2(16 a), below level 0 a mix with the sharp copy.
-    float level = FULL_LEVEL + log2(max(a, 1e-4));
-    vec3 colour;
-    if (level <= 0.0) {
-        vec3 sharp = textureLod(u_screen_texture, uv, 0.0).rgb;
-        colour = a > 0.0 ? mix(sharp, bspline(0.0, uv), exp2(level)) : sharp;
-    } else {
-        float low = floor(level);
-        colour = mix(bspline(low, uv), bspline(low + 1.0, uv), level - low);
-    }
+    // The blur's width grows with the amount: level log2(16 a).
+    float level = max(FULL_LEVEL + log2(max(a, 1e-4)), LEAST_LEVEL);
+    float low = floor(level);
+    vec3 colour = mix(bspline(low, uv), bspline(min(low + 1.0, FULL_LEVEL), uv), level - low);
     colour *= mix(1.0, FULL_DIM, a);
-    frag_color = vec4(colour, v_color.a);
+    float cover = min(a * exp2(FULL_LEVEL - LEAST_LEVEL), 1.0);
+    frag_color = vec4(colour, cover * v_color.a);
 }

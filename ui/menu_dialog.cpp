@@ -31,6 +31,9 @@ class Backdrop final : public ShaderRect {
 public:
     Backdrop() : ShaderRect(data_path("shaders"), "menu_blur", "Backdrop") {
         material().screen_texture = true;
+        // The blur is soft anyway: worked out at a quarter of the resolution and scaled up, it looks
+        // the same for a sixteenth of the work.
+        material().resolution = 0.25f;
         set_mouse_filter(MouseFilter::Stop);
     }
     std::function<void()> on_press;
