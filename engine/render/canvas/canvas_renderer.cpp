@@ -64,7 +64,6 @@ bool CanvasRenderer::init(std::string& error, const std::string& shader_dir) {
         error = standard + ": cannot be read";
         return false;
     }
-    if (!upscale_.load_with_default_vertex(shader_dir_, "canvas_upscale", standard_vertex_, error)) return false;
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -218,6 +217,17 @@ void CanvasRenderer::copy_screen(int w, int h) {
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
+bool CanvasRenderer::upscale_ready() {
+    if (upscale_.id() || upscale_failed_) return upscale_.id() != 0;
+    std::string error;
+    if (!upscale_.load_with_default_vertex(shader_dir_, "canvas_upscale", standard_vertex_, error)) {
+        // Said once; reduced shaders are then drawn at the full resolution.
+        std::fprintf(stderr, "%s\n", error.c_str());
+        upscale_failed_ = true;
+    }
+    return upscale_.id() != 0;
+}
+
 void CanvasRenderer::ensure_reduced_target(int w, int h) {
     if (reduced_tex_ && reduced_w_ == w && reduced_h_ == h) return;
     GLint draw_fbo = 0;
@@ -272,7 +282,7 @@ void CanvasRenderer::draw(const DrawList& list, int w, int h) {
             // nothing), so the same blend leaves premultiplied colour there; the clip applies when
             // that picture is laid over the screen.
             const float resolution = std::clamp(b.shader->resolution, 0.05f, 1.0f);
-            const bool reduced = resolution < 1.0f;
+            const bool reduced = resolution < 1.0f && upscale_ready();
             int sw = w, sh = h;
             GLint target = 0;
             if (reduced) {

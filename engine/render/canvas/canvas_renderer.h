@@ -36,6 +36,8 @@ public:
     // Loads a shader control's program ahead of time (so a missing file stops start-up); false with
     // one line naming the file and the fault. Programs not preloaded are loaded on first use.
     bool preload_shader(const std::string& dir, const std::string& name, std::string& error);
+    // The vertex stage of shader controls that bring none of their own (canvas_shader.vert).
+    const std::string& standard_vertex() const { return standard_vertex_; }
 
     std::size_t cached_textures() const { return textures_.size(); }
     int last_draw_calls() const { return draw_calls_; }
@@ -52,14 +54,17 @@ private:
     ShaderProgram* shader_for(const ShaderMaterial& material);
     void ensure_buffers(std::size_t vertices, std::size_t indices);
     void copy_screen(int w, int h);
-    // The picture a shader control drawn at a reduced resolution goes into first.
+    // The picture a shader control drawn at a reduced resolution goes into first, and the program
+    // that lays it over the screen (loaded when first wanted).
     void ensure_reduced_target(int w, int h);
+    bool upscale_ready();
     void apply_clip(const std::optional<Rect2>& clip, int w, int h);
     void drop_dead_textures();
 
     std::string shader_dir_;
     ShaderProgram program_;
     ShaderProgram upscale_;  // lays a reduced picture over the screen
+    bool upscale_failed_ = false;
     std::string standard_vertex_;
     std::map<std::string, std::unique_ptr<ShaderProgram>> shaders_;
     std::map<std::string, std::string> failed_shaders_;
