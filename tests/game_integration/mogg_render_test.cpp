@@ -5,8 +5,10 @@
 #include "engine/core/image.h"
 #include "engine/media/sound_player.h"
 #include "engine/platform/app.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "engine/ui/button.h"
 #include "engine/ui/panel.h"
 #include "game/litter.h"
 #include "game/main.h"
@@ -111,20 +113,35 @@ protected:
     GameController* game_ = nullptr;
 };
 
-TEST_F(MoggScreens, TheWarmUpShowsTheBarForTwoDrawnFramesAndPutsItAllAway) {
+TEST_F(MoggScreens, TheWarmUpShowsTheBarForTwoDrawnFramesBehindTheMenuAndPutsItAllAway) {
     GameController& c = *game_;
     ASSERT_TRUE(c.in_menu);
+    EXPECT_TRUE(c.play_button->disabled());
     app_->step_frame(1.0 / 60.0);  // the warm-up is deferred to this frame's end
     EXPECT_TRUE(c.mogged_tag->visible());
     EXPECT_TRUE(c.mogg_audio->playing());
     EXPECT_EQ(c.mogg_audio->volume_db(), -std::numeric_limits<double>::infinity()) << "silent";
-    app_->step_frame(1.0 / 60.0);
+    const Image during = shoot("mervak_mogg_warm_up.png");
+    const int calls_with_bar = c.renderer->last_draw_calls();
     EXPECT_TRUE(c.mogged_tag->visible()) << "one frame drawn";
+    EXPECT_TRUE(c.play_button->disabled());
     app_->step_frame(1.0 / 60.0);
     EXPECT_FALSE(c.mogged_tag->visible()) << "two frames drawn";
     EXPECT_FALSE(c.mogg_audio->playing());
     EXPECT_EQ(c.mogg_audio->volume_db(), 0.0) << "the sting's own volume again";
     EXPECT_EQ(c.mogg_phase, GameController::MoggPhase::idle);
+    EXPECT_FALSE(c.play_button->disabled());
+    // The menu covers it all: where the bar stood, the warm-up frame is the menu's as it rests.
+    const Box bar = bar_on_screen();
+    for (int i = 0; i < 90; ++i) app_->step_frame(1.0 / 60.0);
+    const Image after = shoot("mervak_mogg_after_warm_up.png");
+    // Drawn all the same, under the menu: that is what warms its shader and its picture.
+    EXPECT_EQ(calls_with_bar - c.renderer->last_draw_calls(), 3) << "the backing and both faces";
+    int differing = 0;
+    for (int y = bar.y0; y < bar.y1; ++y)
+        for (int x = bar.x0; x < bar.x1; ++x)
+            differing += std::abs(luma(during.pixel(x, y)) - luma(after.pixel(x, y))) > 24;
+    EXPECT_LT(differing, (bar.x1 - bar.x0) * (bar.y1 - bar.y0) / 50) << "nothing of the bar shows";
 }
 
 TEST_F(MoggScreens, TheLitterHangsInTheAirThenTheBarLandsAcrossTheEyesWithAKick) {
