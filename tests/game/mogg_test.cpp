@@ -277,7 +277,7 @@ TEST(Mogg, EveryWayOutOfTheFinisherPutsTheBarTheViewAndTheSoundBack) {
         {"won by the sting", [](GameController& c) { c._on_mogg_sound_finished(); }},
         {"ended", [](GameController& c) { c._end_round(false); }},
         {"restarted", [](GameController& c) { c._start_game(); }},
-        {"reset for the menu", [](GameController& c) { c._reset_mogg(); }},
+        {"left for the menu", [](GameController& c) { c._show_menu(); }},
     };
     for (const Case& k : cases) {
         MoggGame g;
