@@ -15,7 +15,6 @@ bool GameController::_create_mogg_sound() { return true; }    // the finisher's 
 bool GameController::_create_main_menu() { return true; }     // the menu, level and statistics dialogs
 bool GameController::_create_idle_hint() { return true; }     // the idle hint's arrows
 bool GameController::_create_background_fill() { return true; }  // the classroom behind Dunvel
-void GameController::_schedule_scripted_runs() {}             // the command-line runs, at the frame's end
 void GameController::_warm_mogg_effect() { _set_play_enabled(true); }  // the finisher drawn once, then Play
 void GameController::_set_play_enabled(bool) {}               // the menu's Play button
 
