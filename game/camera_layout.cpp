@@ -45,8 +45,9 @@ void GameController::_layout_viewport() {
     // The interface layers anchor to the viewport; the result column sits in the safe rectangle.
     set_ui_viewport_size(app.tree(), glm::vec2(area));
     _layout_result_screen();
-    // The HUD, the idle hint and the phone background take their places in the safe rectangle here
-    // as they join the game.
+    _layout_hud();
+    // The idle hint and the phone background take their places in the safe rectangle here as they
+    // join the game.
 }
 
 glm::dvec4 GameController::_safe_viewport_rect() const {

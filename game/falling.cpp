@@ -100,6 +100,7 @@ void GameController::_on_item_caught(Litter& item, const CatchHit& hit) {
         aura_miss_streak_loss = 0;  // a real catch ends the miss streak
     }
     _queue_progress_save();
+    _update_score_line();
     _update_aura_ui();
 }
 

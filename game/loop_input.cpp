@@ -31,6 +31,7 @@ void GameController::on_frame(double delta) {
     // Sound end notices and the players' pause holds follow every frame, paused or not.
     MediaHub::poll();
     ui_process(app.tree(), delta);  // the tooltip's hover delay
+    _step_hud(delta);               // the HUD runs on through the pause
     if (!can_process() || scripted_frame_stopped) return;
     _poll_progress_save();
     _step_idle_hint(delta);

@@ -50,7 +50,7 @@ void GameController::_start_game() {
     return_elapsed = 1.0;
     _apply_collar();
 
-    _update_score_line();
+    _reset_score_line();
     _set_result_mode(false);
     _update_aura_ui();
     _set_hud_visible(true);
