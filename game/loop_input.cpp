@@ -100,7 +100,7 @@ void GameController::on_notification(AppNotification notification) {
         break;
     case AppNotification::Paused:
     case AppNotification::CloseRequested:
-        _retry_pending_save();
+        _save_progress_if_pending();  // the app may not come back: what is still waiting is written now
         if (notification == AppNotification::Paused) _pause_mogg_sound(true);
         break;
     case AppNotification::Resumed:

@@ -255,6 +255,7 @@ public:
     void _register_aura_miss(int kind);
     void _step_aura_loss(double delta);
     void _commit_aura_loss();
+    void _freeze_award();
     void _credit_round();
 
     // ---- round lifecycle and the result screen (round.cpp, result_screen.cpp) ------------------
@@ -397,7 +398,6 @@ public:
     void _save_progress_if_pending();
     void _queue_progress_save();
     void _poll_progress_save();
-    void _retry_pending_save();
     void _show_save_status();
     // Shutdown: anything still waiting is written before the controller goes.
     void _shutdown_progress();
