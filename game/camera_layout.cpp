@@ -8,6 +8,7 @@
 #include "engine/scene/camera3d.h"
 #include "engine/ui/gui.h"
 #include "game/main.h"
+#include "props/collar_hint_3d.h"
 
 #include <algorithm>
 
@@ -47,8 +48,9 @@ void GameController::_layout_viewport() {
     set_ui_viewport_size(app.tree(), glm::vec2(area));
     _layout_result_screen();
     _layout_hud();
-    // The idle hint and the phone background take their places in the safe rectangle here as they
-    // join the game.
+    // A hint on screen follows the collar at once; the phone's classroom refits around the head.
+    if (idle_hint && idle_hint->visible()) _draw_idle_hint();
+    _layout_android_background();
 }
 
 glm::dvec4 GameController::_safe_viewport_rect() const {

@@ -17,7 +17,7 @@ void GameController::_press(BaseButton* button) {
 }
 
 void GameController::_press_play() { _start_game(); }
-void GameController::_press_finish() { _finish_game(); }
+void GameController::_press_finish() { _press(finish_button); }
 bool GameController::play_ready() const { return true; }
 
 }  // namespace mervak

@@ -2,7 +2,9 @@
 // The game controller: the root of the only scene. It owns every piece of game state as plain fields,
 // grouped below by subsystem; the operations live in one file per group, named in each section's
 // heading.
+#include "engine/core/image.h"
 #include "engine/core/input_event.h"
+#include "engine/core/worker_thread.h"
 #include "engine/platform/app.h"
 #include "engine/render/render_quality.h"
 #include "engine/scene/environment.h"
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -38,6 +41,7 @@ class Camera3D;
 class CanvasRenderer;
 class CanvasLayer;
 class CenterContainer;
+class CollarHint3D;
 class Control;
 class DirectionalLight3D;
 class Font;
@@ -46,6 +50,7 @@ class HudIconButton;
 class Label;
 class MeshInstance3D;
 class MoggButton;
+class NinePatchRect;
 class Panel;
 class PanelContainer;
 class Renderer;
@@ -355,8 +360,55 @@ public:
     // ---- statistics dialog and previews (statistics.cpp) ----------------------------------------
 
     // ---- backgrounds and the board link (backgrounds.cpp) ---------------------------------------
+    static constexpr const char* DESKTOP_BACKGROUND = "assets/classroom_screen.png";
+    static constexpr const char* ANDROID_BACKGROUND = "assets/classroom_android_extended.png";
+    // The page the board opens: the game's site, a build setting (MERVAK_BOARD_SITE), and this path.
+    static constexpr const char* BOARD_LINK_PATH = "/heart";
+    static const std::string BOARD_URL;
+    static constexpr int BOARD_TAPS_REQUIRED = 4;
+    std::string background_asset;             // the picture chosen for this layout
+    CanvasLayer* background_layer = nullptr;  // layer -20, drawn behind the 3D view
+    NinePatchRect* desktop_background = nullptr;  // desktop layout only
+    TextureRect* android_background = nullptr;    // phone layout only
+    MeshInstance3D* head_silhouette = nullptr;    // the phone picture lines up with it
+    int board_taps = 0;                       // taps in the current series
+    std::int64_t board_last_tap = -10000;     // clock time of the last counted tap, ms
+    // Opens the address in the system browser and returns the system's status (0: done). Tests put
+    // a recorder here; the status is not looked at.
+    std::function<int(const std::string&)> board_link_opener = [this](const std::string& url) {
+        return app.open_url(url) ? 0 : -1;
+    };
+    // The picture decoded on a thread of its own while the rest of start-up runs; its error when
+    // the picture is empty.
+    struct DecodedPicture {
+        std::shared_ptr<Image> picture;
+        std::string error;
+    };
+    std::unique_ptr<WorkerThread<DecodedPicture, std::string>> background_decode;
+
+    // Starts decoding this layout's picture; _create_background_fill takes it.
+    void _begin_background_decode();
+    bool _create_background_fill();
+    // Top and bottom screen y of Dunvel's head.
+    glm::dvec2 _head_screen_range() const;
+    void _layout_android_background();
+    // x, y, width, height in viewport pixels.
+    glm::dvec4 _board_link_rect() const;
+    // True when the press was on the board and goes no further; `at_msec` >= 0 replaces the clock.
+    bool _handle_board_tap(glm::dvec2 point, std::int64_t at_msec = -1);
+    void _reset_board_taps();
 
     // ---- idle hint (idle_hint.cpp) --------------------------------------------------------------
+    static constexpr double IDLE_HINT_DELAY = 8.0;  // seconds without activity before it shows
+    CollarHint3D* idle_hint = nullptr;  // hidden until the player has idled long enough
+    double idle_seconds = 0.0;          // since the last activity, while the hint may show
+    double hint_phase = 0.0;            // time shown, drives the pulse
+
+    bool _create_idle_hint();
+    void _record_activity();
+    void _step_idle_hint(double delta);
+    // Rebuilds the arrows for the collar's current screen position, the fade and the pulse.
+    void _draw_idle_hint();
 
     // ---- scripted runs (cli_modes.cpp, self_check.cpp, window_check.cpp) -----------------------
     std::unique_ptr<ScriptedRun> scripted_run;  // the modes chosen on the command line, in order
@@ -409,17 +461,12 @@ public:
     bool _create_hud();
     bool _create_mogg_sound();
     bool _create_main_menu();
-    bool _create_idle_hint();
-    bool _create_background_fill();
     void _schedule_scripted_runs();
     void _warm_mogg_effect();
     void _set_play_enabled(bool enabled);
     void _begin_mogg();
     void _step_mogg(double delta);
     void _pause_mogg_sound(bool paused);
-    void _record_activity();
-    void _step_idle_hint(double delta);
-    bool _handle_board_tap(glm::dvec2 position);
     // What the round's start, end and pause ask of the finisher, the HUD, its widgets, the menu, the
     // statistics and the board link.
     void _reset_mogg();
@@ -428,7 +475,6 @@ public:
     void _close_menu_dialogs_at_once();
     void _stop_statistics_previews();
     void _set_menu_total(std::int64_t total);
-    void _reset_board_taps();
     void _set_hud_visible(bool visible);
     void _expand_hud_folds_at_once();
     void _update_score_line();

@@ -33,6 +33,7 @@ App::App(AppOptions options, bool for_tests)
     os_name_ = reported_os(options_.platform);
     display_name_ = "headless";
     window_state_.fullscreen = is_android();
+    window_state_.size = options_.window_size;
     last_drawable_ = window_state_.size;
 }
 

@@ -43,6 +43,9 @@ struct AppOptions {
     std::vector<std::string> user_args;
     // Non-empty when an option of the runtime's own was malformed ("--frames=x"); says which and why.
     std::string error;
+    // The window's client size when it opens. Set by programs that need a frame of another shape
+    // (SDL's offscreen driver keeps the first size of its drawing surface).
+    glm::ivec2 window_size{501, 924};
 };
 
 // Splits argv (argv[0] excluded) into runtime options and user arguments.
