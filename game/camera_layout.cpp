@@ -92,8 +92,9 @@ bool GameController::_create_renderers() {
     // engine's own and whatever the game's folder holds.
     for (const std::string& dir : {engine_shader_dir(), data_path("shaders")})
         if (!check_shader_folder(dir, canvas->standard_vertex(), error)) return _fail(error);
-    // The widgets' own shaders are kept loaded from the start, so their first frame waits for nothing.
-    for (const char* shader : {"smooth_switch", "mogg_sheen"})
+    // The widgets' own shaders and the dialogs' blur are kept loaded from the start, so their first
+    // frame waits for nothing.
+    for (const char* shader : {"smooth_switch", "mogg_sheen", "menu_blur"})
         if (!canvas->preload_shader(data_path("shaders"), shader, error)) return _fail(error);
     return true;
 }

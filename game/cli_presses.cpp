@@ -16,8 +16,8 @@ void GameController::_press(BaseButton* button) {
     }
 }
 
-void GameController::_press_play() { _start_game(); }
+void GameController::_press_play() { _press(play_button); }
 void GameController::_press_finish() { _press(finish_button); }
-bool GameController::play_ready() const { return true; }
+bool GameController::play_ready() const { return play_button && !play_button->disabled(); }
 
 }  // namespace mervak

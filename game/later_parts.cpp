@@ -10,19 +10,12 @@ namespace mervak {
 // start-up steps
 bool GameController::_create_mogged_tag() { return true; }    // the finisher's eye bar on the model
 bool GameController::_create_mogg_sound() { return true; }    // the finisher's sound
-bool GameController::_create_main_menu() { return true; }     // the menu, level and statistics dialogs
 void GameController::_warm_mogg_effect() { _set_play_enabled(true); }  // the finisher drawn once, then Play
-void GameController::_set_play_enabled(bool) {}               // the menu's Play button
 
 void GameController::_begin_mogg() {}                 // the finisher, from the mogg button
 void GameController::_step_mogg(double) {}            // the finisher's slow-down and shake
 void GameController::_pause_mogg_sound(bool) {}       // the finisher's sound follows the application
 
 void GameController::_reset_mogg() {}                 // the finisher back to idle, eye bar and sound off
-void GameController::_show_menu() {}                  // the main menu, ending whatever was going on
-void GameController::_hide_menu_screen() {}           // the menu screen hidden for a round
-void GameController::_close_menu_dialogs_at_once() {} // level and statistics dialogs closed, no animation
-void GameController::_stop_statistics_previews() {}   // the litter previews stop rendering
-void GameController::_set_menu_total(std::int64_t) {} // the menu's bank label
 
 }  // namespace mervak

@@ -28,6 +28,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,9 +49,11 @@ class Font;
 class HudFold;
 class HudIconButton;
 class Label;
+class MenuDialog;
 class MeshInstance3D;
 class MoggButton;
 class NinePatchRect;
+class OffscreenView;
 class Panel;
 class PanelContainer;
 class Renderer;
@@ -59,7 +62,9 @@ class SoundPlayer;
 class SpikedCollar;
 class TextureRect;
 class Tween;
+class VBoxContainer;
 class VideoPlayer;
+struct Image;
 struct Model;
 
 inline constexpr double INF = std::numeric_limits<double>::infinity();
@@ -356,8 +361,56 @@ public:
     SpikedCollar* spiked_collar = nullptr;
 
     // ---- main menu and level dialog (menu.cpp) --------------------------------------------------
+    CanvasLayer* menu_layer = nullptr;       // layer 30, in front of everything
+    Panel* menu_screen = nullptr;            // black, full window; takes every press while shown
+    Control* menu_content = nullptr;         // the area the column is centred in
+    VBoxContainer* menu_column = nullptr;    // "Menu_Centered_Block": the heading over the actions
+    VBoxContainer* menu_actions = nullptr;   // Play, the points panel, Statistics
+    Button* play_button = nullptr;
+    Button* points_panel = nullptr;          // shows the bank; opens the level dialog
+    Label* menu_total = nullptr;
+    Button* statistics_button = nullptr;
+    MenuDialog* level_dialog = nullptr;
+    TextureRect* level_portrait = nullptr;
+    Label* level_name = nullptr;
+    // The rank portraits by file, each decoded the first time its rank is shown.
+    std::map<std::string, std::shared_ptr<const Image>> level_portraits;
+
+    static std::string _level_for_aura(std::int64_t value);
+    // The packaged picture of a rank: "assets/menu/level_<rank, spaces as underscores>.png".
+    static std::string _level_portrait_path(const std::string& rank);
+    bool _create_level_dialog();
+    void _open_level();
+    // The column and the actions as wide as the menu allows, up to 420 px.
+    void _fit_menu_column();
 
     // ---- statistics dialog and previews (statistics.cpp) ----------------------------------------
+    struct StatRow {
+        std::string_view key;    // the lifetime counter in catch_totals
+        int kind;                // the litter kind whose model is shown
+        std::string_view label;
+    };
+    static constexpr std::array<StatRow, 7> STAT_ROWS = {{
+        {"paper", 7, "Бумаги поймано:"},
+        {"cola", 5, "Банок колы поймано:"},
+        {"cap", 0, "Колпачков поймано:"},
+        {"apple", 2, "Огрызков поймано:"},
+        {"coin", 1, "Монет поймано:"},
+        {"purina", 8, "Пакетиков Purina One:"},
+        {"grenade", 3, "Гранат поймано:"},
+    }};
+    static constexpr int STAT_PREVIEW_SIZE = 144;
+    MenuDialog* stats_dialog = nullptr;
+    std::map<std::string, Label*> stats_labels;  // each row's count, by key
+    std::vector<std::shared_ptr<OffscreenView>> stats_previews;  // in STAT_ROWS order
+
+    bool _create_statistics();
+    bool _add_stat_preview(Control& row, int kind);
+    // Turns, fits and lights a litter model in a preview's own world; false (start-up fails) for a
+    // model without a mesh.
+    bool _stage_stat_model(OffscreenView& view, const Model& litter, int kind);
+    void _refresh_statistics();
+    void _open_statistics();
 
     // ---- backgrounds and the board link (backgrounds.cpp) ---------------------------------------
     static constexpr const char* DESKTOP_BACKGROUND = "assets/classroom_screen.png";
@@ -436,6 +489,19 @@ public:
     void _press_play();
     void _press_finish();
     bool play_ready() const;
+    // The self-check's scenarios, in order.
+    void _self_check_menu_and_setup();
+    void _self_check_collar();
+    void _self_check_catches();
+    void _self_check_stream();
+    void _self_check_grab();
+    void _self_check_grenade_and_payout();
+    void _self_check_statistics();
+    void _self_check_finish();
+    void _self_check_guard();
+    // The window check's facts.
+    bool _no_light_casts_shadows() const;
+    bool _shows_classroom_screen() const;
 
     // ---- lifetime progress (progress_saves.cpp) -------------------------------------------------
     std::int64_t total_points = 0;  // the lifetime aura bank

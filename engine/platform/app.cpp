@@ -221,6 +221,7 @@ void App::inject_notification(AppNotification notification) {
     // The setting at the moment of the request decides, whatever the handlers do with it.
     const bool back_quits = notification == AppNotification::BackRequested && quit_on_back_;
     if (delegate_) delegate_->on_notification(notification);
+    if (notification == AppNotification::BackRequested) back_requested.emit();
     if (notification == AppNotification::CloseRequested || back_quits) quit(0);
 }
 

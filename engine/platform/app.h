@@ -155,6 +155,9 @@ public:
     // Whether the back request (Android back button or gesture) quits the game. On by default.
     bool quit_on_back() const { return quit_on_back_; }
     void set_quit_on_back(bool on) { quit_on_back_ = on; }
+    // Raised at every back request, after the delegate has heard of it: what the request closes (a
+    // dialog) listens here. Whether the request quits was decided by the setting when it arrived.
+    Signal<> back_requested;
 
     // ---- the window --------------------------------------------------------------------------
     // Full screen when the reported OS is Android; the fixed window on Windows unless the phone
