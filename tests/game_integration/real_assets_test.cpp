@@ -337,52 +337,58 @@ TEST(RealCollar, EverySafeKindIsCaughtAtEveryStretch) {
     }
 }
 
-TEST(RealCollar, ClosedOrMissedCollarCatchesNothing) {
+// The packaged collar held wide open still lets a drop well to either side of Dunvel go by: the
+// opening is his collar, not the width of the screen. (The closed collar and the listed lanes are the
+// small fixture's to pin, tests/game/litter_test.cpp and stream_test.cpp.)
+TEST(RealCollar, ADropFarToEitherSideMissesTheOpenCollar) {
     RealGame g;
     ASSERT_TRUE(g.started) << g.game->startup_error;
     GameController& c = *g.game;
-    g.pose(0.0, 0.0);
-    EXPECT_FALSE(c._catch_segment({0, 4, FALL_Z}, {0, 0, FALL_Z}));
-    g.pose(0.0, 1.0);
-    EXPECT_FALSE(c._catch_segment({1.4, 4, FALL_Z}, {1.4, 0, FALL_Z}));
-    for (double x : c.reachable_lanes) EXPECT_TRUE(c._lane_reachable(x)) << x;
+    for (double side : {-1.45, 0.0, 1.45}) {
+        g.pose(side, 1.45);
+        ASSERT_TRUE(c._catch_segment({0.3 * side, 4, FALL_Z}, {0.3 * side, 0, FALL_Z})) << "held open at " << side;
+        for (double x : {-1.4, 1.4}) EXPECT_FALSE(c._catch_segment({x, 4, FALL_Z}, {x, 0, FALL_Z})) << side << ", " << x;
+    }
 }
 
-TEST(RealCollar, TouchGrabStretchAndReversal) {
+// In a round on the assembled game, a finger on the drawn collar's edge takes it through the HUD and
+// the other layers, a drag opens the shirt and the vest with it, and let go it springs back shut. How
+// the drag maps to the pose is the small fixture's to pin (tests/game/collar_test.cpp).
+TEST(RealCollar, AFingerOnTheDrawnCollarOpensItAndLetGoItShuts) {
     RealGame g;
     ASSERT_TRUE(g.started) << g.game->startup_error;
     GameController& c = *g.game;
-    c.in_menu = false;
-    c._apply_collar();
-    InputEvent e;
-    e.kind = InputKind::MouseButton;
-    e.button = MouseButton::Left;
-    e.pressed = true;
-    e.position = {5, 500};
-    g.app->inject_event(e);
-    EXPECT_EQ(c.pointer_id, -2) << "Background cannot grab";
-    e.pressed = false;
-    g.app->inject_event(e);
+    c._start_game();
+    auto weights = [&](const char* shape) {
+        std::set<double> seen;
+        for (const MeshInstance3D* mesh : nodes_of<MeshInstance3D>(*c.model)) {
+            if (const int i = mesh->find_blend_shape(shape); i >= 0) seen.insert(mesh->blend_shape_value(i));
+        }
+        return seen;
+    };
     const glm::dvec2 edge = c.camera->unproject_position(c._outer(static_cast<int>(c.collar.size()) / 2));
+    InputEvent e;
     e.kind = InputKind::TouchPress;
     e.pressed = true;
     e.touch_index = 0;
     e.position = edge;
     g.app->inject_event(e);
-    ASSERT_EQ(c.pointer_id, 0) << "Touch grabs collar";
+    ASSERT_EQ(c.pointer_id, 0) << "nothing in front of the collar takes the touch";
     e.kind = InputKind::TouchDrag;
     e.position = edge + glm::dvec2(-1000, 0);
     g.app->inject_event(e);
-    EXPECT_GT(c.lateral, 1.0);
-    EXPECT_LE(c.lateral, 1.45);
-    EXPECT_GE(c.pull, std::abs(c.lateral));
-    e.position = edge + glm::dvec2(1000, 0);
+    ASSERT_GT(c.lateral, 1.0);
+    // Both garment meshes, and only they, wear the pose.
+    EXPECT_EQ(weights("Pull_Back_Down"), (std::set<double>{static_cast<float>(c.pull)}));
+    EXPECT_EQ(weights("Pull_Right"), (std::set<double>{static_cast<float>(c.lateral)}));
+    EXPECT_EQ(weights("Pull_Left"), (std::set<double>{0.0}));
+    e.kind = InputKind::TouchPress;
+    e.pressed = false;
     g.app->inject_event(e);
-    EXPECT_LT(c.lateral, -1.0);
-    EXPECT_EQ(c.lateral, c.target_lateral);
-    for (MeshInstance3D* mesh : c.garment) {
-        EXPECT_NEAR(mesh->blend_shape_value(mesh->find_blend_shape("Pull_Back_Down")), c.pull, 1e-6);
-    }
+    for (int tick = 0; tick < 60 && c.pull > 0.0; ++tick) g.app->step_tick(1.0 / 60.0);
+    EXPECT_EQ(c.pull, 0.0) << "still open a second after the release";
+    EXPECT_EQ(weights("Pull_Back_Down"), (std::set<double>{0.0}));
+    EXPECT_EQ(weights("Pull_Right"), (std::set<double>{0.0}));
 }
 
 TEST(RealVestGuard, SmallStepCatchesRemainPossible) {
