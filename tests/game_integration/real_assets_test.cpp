@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -211,11 +212,28 @@ TEST(RealStartUp, PhoneLayoutWarmsThePoolWithTheLighterPouch) {
     ASSERT_EQ(c.item_pool.size(), 9u);
     EXPECT_NE(c.item_models[8]->path.find("purina_one_android"), std::string::npos);
     EXPECT_EQ(c.render_quality.msaa, 2);
-    for (int kind = 0; kind < 9; ++kind) {
-        EXPECT_GE(c.item_radii[kind], 0.025) << kind;
-        EXPECT_LE(c.item_radii[kind], 0.075) << kind;
-        EXPECT_FALSE(c.item_pool[kind]->node->visible());
+    for (int kind = 0; kind < 9; ++kind) EXPECT_FALSE(c.item_pool[kind]->node->visible());
+}
+
+// Each kind meets the collar and the cloth at the size of its own model, on both layouts: no radius is
+// the range's clamp (an item drawn larger or smaller than it touches), a coin is smaller than a can, a
+// can smaller than a pouch, and the phone's lighter pouch is the desktop's size.
+TEST(RealLitter, EachKindTouchesAtItsOwnSize) {
+    std::map<bool, std::vector<double>> radii;
+    for (bool phone : {false, true}) {
+        RealGame g(phone ? std::vector<std::string>{"--test-android-layout"} : std::vector<std::string>{});
+        ASSERT_TRUE(g.started) << g.game->startup_error;
+        for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+            const double r = g.game->_create_pooled_item(kind).radius;
+            EXPECT_GT(r, 0.025) << "kind " << kind << " phone " << phone << " is held up to the smallest size";
+            EXPECT_LT(r, 0.075) << "kind " << kind << " phone " << phone << " is cut down to the largest size";
+            radii[phone].push_back(r);
+        }
+        const std::vector<double>& r = radii[phone];
+        EXPECT_LT(r[1] * 1.2, r[4]) << "coin and can, phone " << phone;
+        EXPECT_LT(r[4] * 1.1, r[8]) << "can and pouch, phone " << phone;
     }
+    EXPECT_NEAR(radii[true][8], radii[false][8], 0.002) << "the two pouches";
 }
 
 TEST(RealStartUp, WindowsGetsTheFixedWindowUnlessThePhoneLayoutIsOn) {
