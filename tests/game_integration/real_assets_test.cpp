@@ -139,6 +139,9 @@ TEST(RealStartUp, AssemblesTheSceneAndWaitsInTheMenu) {
     // The lights of the whole scene, found in it rather than in the controller's list.
     const auto lights = nodes_of<DirectionalLight3D>(g.app->tree().root());
     ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ((std::set<const DirectionalLight3D*>(c.scene_lights.begin(), c.scene_lights.end())),
+              (std::set<const DirectionalLight3D*>(lights.begin(), lights.end())))
+        << "the controller keeps the very lights the scene shines with";
     const DirectionalLight3D* window = nullptr;
     const DirectionalLight3D* ceiling = nullptr;
     for (const DirectionalLight3D* light : lights) {
