@@ -213,9 +213,26 @@ TEST(RealStartUp, PhoneLayoutWarmsThePoolWithTheLighterPouch) {
     ASSERT_TRUE(g.started) << g.game->startup_error;
     GameController& c = *g.game;
     ASSERT_EQ(c.item_pool.size(), 9u);
-    EXPECT_NE(c.item_models[8]->path.find("purina_one_android"), std::string::npos);
     EXPECT_EQ(c.render_quality.msaa, 2);
-    for (int kind = 0; kind < 9; ++kind) EXPECT_FALSE(c.item_pool[kind]->node->visible());
+    std::set<int> kinds;
+    const Litter* pouch = nullptr;
+    for (const auto& record : c.item_pool) {
+        kinds.insert(record->kind);
+        EXPECT_FALSE(record->node->visible()) << "kind " << record->kind;
+        if (record->kind == 8) pouch = record.get();
+    }
+    EXPECT_EQ(kinds.size(), 9u) << "one record of every kind";
+    ASSERT_NE(pouch, nullptr);
+    // The pouch the phone draws has under half the triangles of the desktop's.
+    auto triangles = [](const Litter& item) {
+        std::size_t n = 0;
+        for (const MeshInstance3D* mesh : nodes_of<MeshInstance3D>(*item.node))
+            for (const Surface& surface : mesh->mesh()->surfaces) n += surface.triangle_count();
+        return n;
+    };
+    RealGame desktop;
+    ASSERT_TRUE(desktop.started) << desktop.game->startup_error;
+    EXPECT_LT(triangles(*pouch) * 2, triangles(desktop.game->_create_pooled_item(8)));
 }
 
 // Each kind meets the collar and the cloth at the size of its own model, on both layouts: no radius is
