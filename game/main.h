@@ -36,6 +36,7 @@ namespace mervak {
 
 class AnimatedEarsSwitch;
 class AuraReadout;
+class BaseButton;
 class Button;
 class Camera3D;
 class CanvasRenderer;
@@ -57,6 +58,7 @@ class OffscreenView;
 class Panel;
 class PanelContainer;
 class Renderer;
+class ScriptedRun;
 class SoundPlayer;
 class SpikedCollar;
 class TextureRect;
@@ -333,8 +335,19 @@ public:
     double mogg_elapsed = 0.0;          // simulated time since the finisher began
     double impact_elapsed = IMPACT_DURATION;  // time since the kick began; at the duration, none runs
 
+    // Start-up: the eye bar on the model, the sting, and (deferred) the silent warm-up behind the menu
+    // that holds Play until it has been drawn twice.
+    bool _create_mogged_tag();
+    bool _create_mogg_sound();
+    void _warm_mogg_effect();
+    // From the mogg button; then every tick while it runs; the sting with the application's pause.
+    void _begin_mogg();
+    void _step_mogg(double delta);
     void _step_impact_shake(double delta);
     void _on_mogg_sound_finished();
+    void _pause_mogg_sound(bool paused);
+    // Back to idle: no kick, no sting, no bar; finishing allowed again.
+    void _reset_mogg();
 
     // ---- HUD panel (hud.cpp) --------------------------------------------------------------------
     // The panel across the top of a round, on its own layer between the scene and the grenade
@@ -475,7 +488,45 @@ public:
     // Rebuilds the arrows for the collar's current screen position, the fade and the pulse.
     void _draw_idle_hint();
 
-    // ---- scripted runs (cli_modes.cpp) ----------------------------------------------------------
+    // ---- scripted runs (cli_modes.cpp, self_check.cpp, window_check.cpp) -----------------------
+    std::unique_ptr<ScriptedRun> scripted_run;  // the modes chosen on the command line, in order
+    std::string capture_dir;                    // --capture-dir=DIR; empty: beside the game's folder
+    bool scripted_tick_stopped = false;         // the run steps the game itself
+    bool scripted_frame_stopped = false;        // the window check holds the frame step too
+
+    void _run_tests();
+    void _capture();
+    void _test_explosion_cycle();
+    void _capture_progression();
+    void _capture_update();
+    void _test_windows_fixed();
+    Litter* _test_catch(int kind, double side = 0.0);
+    double _return_time(double extension);
+    std::optional<glm::dvec3> _test_contact_point(double side);
+    // A failed check stops the run with its message; true when it held.
+    bool _check(bool ok, const std::string& message);
+    bool _run_failed() const;
+    std::string _capture_folder(bool windows_check = false) const;
+    void _save_screenshot(const std::string& name, bool windows_check = false);
+    void _stop_scripted_tick();
+    // Presses as the player makes them: a disabled button does nothing.
+    void _press(BaseButton* button);
+    void _press_play();
+    void _press_finish();
+    bool play_ready() const;
+    // The self-check's scenarios, in order.
+    void _self_check_menu_and_setup();
+    void _self_check_collar();
+    void _self_check_catches();
+    void _self_check_stream();
+    void _self_check_grab();
+    void _self_check_grenade_and_payout();
+    void _self_check_statistics();
+    void _self_check_finish();
+    void _self_check_guard();
+    // The window check's facts.
+    bool _no_light_casts_shadows() const;
+    bool _shows_classroom_screen() const;
 
     // ---- lifetime progress (progress_saves.cpp) -------------------------------------------------
     std::int64_t total_points = 0;  // the lifetime aura bank
@@ -494,22 +545,14 @@ public:
     // Shutdown: anything still waiting is written before the controller goes.
     void _shutdown_progress();
 
-    // ---- where the parts not built yet join (later_parts.cpp) -----------------------------------
-    // Start-up steps of the parts to come.
+    // ---- where the subsystems call one another (each in its own file) -------------------------
+    // Start-up steps.
     bool _create_accessories();
-    bool _create_mogged_tag();
     bool _create_hud();
-    bool _create_mogg_sound();
     bool _create_main_menu();
     void _schedule_scripted_runs();
-    void _warm_mogg_effect();
     void _set_play_enabled(bool enabled);
-    void _begin_mogg();
-    void _step_mogg(double delta);
-    void _pause_mogg_sound(bool paused);
-    // What the round's start, end and pause ask of the finisher, the HUD, its widgets, the menu, the
-    // statistics and the board link.
-    void _reset_mogg();
+    // What the round's start, end and pause ask of the HUD, its widgets, the menu and the statistics.
     void _show_menu();
     void _hide_menu_screen();
     void _close_menu_dialogs_at_once();
