@@ -15,15 +15,18 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-// <folder of the executable>/../share/mervak, when it exists.
+// The installed data: <folder of the executable>/../share/mervak (a Unix prefix), else the executable's
+// own folder when assets/ sits beside it (the Windows folder). Empty when neither holds it.
 std::filesystem::path installed_share() {
     char* base = SDL_GetBasePath();  // works before SDL_Init
     if (!base) return {};
-    const std::filesystem::path share = std::filesystem::path(base) / ".." / "share" / "mervak";
+    const std::filesystem::path exe_dir = std::filesystem::u8path(base);
     SDL_free(base);
     std::error_code ec;
-    if (!std::filesystem::is_directory(share, ec)) return {};
-    return std::filesystem::weakly_canonical(share, ec);
+    for (const std::filesystem::path& dir : {exe_dir / ".." / "share" / "mervak", exe_dir}) {
+        if (std::filesystem::is_directory(dir / "assets", ec)) return std::filesystem::weakly_canonical(dir, ec);
+    }
+    return {};
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
+#include <cstdio>
 #else
 #include <pwd.h>
 #include <unistd.h>
@@ -34,6 +36,16 @@ std::filesystem::path xdg_data_home() {
 #endif
 
 }  // namespace
+
+void attach_parent_console() {
+#ifdef _WIN32
+    if (GetStdHandle(STD_OUTPUT_HANDLE) != nullptr) return;  // redirected, or a console of its own
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;        // started by a double click
+    std::FILE* f = nullptr;
+    freopen_s(&f, "CONOUT$", "w", stdout);
+    freopen_s(&f, "CONOUT$", "w", stderr);
+#endif
+}
 
 std::int64_t App::process_id() const {
 #ifdef _WIN32

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the Windows build under Wine on a private Xvfb display.
+#   run_under_wine.sh EXE SCRATCH starts   draws 30 frames with no options, as a double click would start
+#                                          it, and checks the screenshot is the fixed 501 x 924 window
+#   run_under_wine.sh EXE SCRATCH fixed    the game's own window check, --test-windows-fixed
+# Exit 77 (skipped) when there is no cross-build (scripts/windows.sh makes it) or no Wine or Xvfb.
+set -euo pipefail
+exe=$(realpath -m "$1") scratch=$(realpath -m "$2") mode=$3
+[[ -f $exe ]] || { echo "no Windows build at $exe (bash scripts/windows.sh makes it)"; exit 77; }
+wine=$(command -v wine || command -v wine64 || true)
+[[ -n $wine ]] && command -v Xvfb >/dev/null || { echo "Wine or Xvfb missing (scripts/bootstrap.sh --windows)"; exit 77; }
+
+mkdir -p "$scratch/$mode"
+cd "$scratch/$mode"
+# A Wine prefix of the test's own, kept between runs (making one takes a while); no Mono or Gecko prompts.
+export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+export SDL_AUDIODRIVER=dummy  # Wine's sound would look for a sound card the test machine lacks
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb=$!
+wineserver_pid=
+cleanup() {
+  WINEPREFIX=$WINEPREFIX timeout 20 wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+read -r -t 20 display <&"$fd" || { echo "Xvfb did not start"; cat xvfb.log; exit 1; }
+export DISPLAY=:$display
+
+run() { timeout 240 "$wine" "$exe" "$@" >out.log 2>&1; }
+status=0
+case $mode in
+  starts)
+    rm -f shot.png
+    run --frames=30 --screenshot="$(winepath -w "$PWD/shot.png" 2>/dev/null)" || status=$?
+    cat out.log
+    [[ $status -eq 0 ]] || { echo "mervak.exe exited with $status"; exit 1; }
+    [[ -s shot.png ]] || { echo "no screenshot"; exit 1; }
+    # The PNG header's width and height, big-endian at bytes 16 and 20.
+    size=$(od -An -tu1 -j16 -N8 shot.png | awk '{printf "%d x %d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+    echo "screenshot: $size ($scratch/$mode/shot.png)"
+    [[ $size == "501 x 924" ]] || { echo "expected the fixed 501 x 924 window"; exit 1; }
+    ;;
+  fixed)
+    run --test-windows-fixed || status=$?
+    cat out.log
+    [[ $status -eq 0 ]] || { echo "mervak.exe exited with $status"; exit 1; }
+    grep -q "WINDOWS_FIXED_COLLAR_PASSED: (501, 924)" out.log || { echo "no success line"; exit 1; }
+    ;;
+  *) echo "unknown mode $mode"; exit 2 ;;
+esac
