@@ -1,5 +1,7 @@
 // The one orthographic camera, fitted to the viewport at 300 pixels per world unit whatever the
 // screen, and the 3D render quality (lower on the phone layout).
+#include "engine/core/color.h"
+#include "engine/platform/data_paths.h"
 #include "engine/render/canvas/canvas_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
@@ -73,5 +75,30 @@ void GameController::on_draw(int drawable_w, int drawable_h) {
 }
 
 glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }
+
+// The 3D renderer and the interface's, only with a display.
+bool GameController::_create_renderers() {
+    if (!app.has_gl()) return true;
+    std::string error;
+    renderer = std::make_unique<Renderer>();
+    if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
+    canvas = std::make_unique<CanvasRenderer>();
+    if (!canvas->init(error)) return _fail(error);
+    return true;
+}
+
+// The interface layers from -20 down show behind the 3D scene.
+void GameController::_create_environment() {
+    environment.background_color = Color::hex("202d3b").rgba();
+    environment.ambient_color = Color::hex("c3d2e3").rgb();
+    environment.ambient_energy = 0.28f;
+    environment.tonemap = ToneMapper::Filmic;
+}
+
+// The layout follows every change of the viewport's size.
+void GameController::_watch_viewport() {
+    app.viewport_resized.connect([this](int, int) { _layout_viewport(); });
+    _layout_viewport();
+}
 
 }  // namespace mervak

@@ -1,5 +1,6 @@
 // The collar as a function of its pose: the outer edge, the opening between the edges, and the
 // garment's blend shapes that show it stretched.
+#include "engine/platform/data_paths.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "game/main.h"
 
@@ -39,6 +40,18 @@ void GameController::_apply_collar() {
     }
     applied_garment_pose = pose;
     _guard_sweep(pose);
+}
+
+// The collar samples and the vest guard's baked outlines, both made from this very model.
+bool GameController::_load_collar_data() {
+    std::string error;
+    auto samples = load_collar_samples(data_path("assets/collar.json"), error);
+    if (!samples) return _fail(error);
+    collar = std::move(*samples);
+    auto cache = load_vest_guard_cache(data_path("assets/vest_guard_cache.bin"), error);
+    if (!cache) return _fail(error);
+    guard_data = std::move(*cache);
+    return true;
 }
 
 }  // namespace mervak

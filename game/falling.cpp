@@ -1,6 +1,7 @@
 // One step of every active item: spin, fall, drift with the vest's rebound, then be caught, missed or
 // pushed by the cloth. Also the character's short dip after a catch.
 #include "engine/media/sound_player.h"
+#include "engine/platform/data_paths.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/node3d.h"
 #include "game/main.h"
@@ -106,6 +107,16 @@ void GameController::_step_bounce(double delta) {
     bounce_elapsed = std::min(bounce_elapsed + delta, BOUNCE_LENGTH);
     const double dip = BOUNCE_DEPTH * std::sin(std::numbers::pi * bounce_elapsed / BOUNCE_LENGTH);
     if (model) model->set_position(DUNVEL_BASE - glm::dvec3(0.0, dip, 0.0));
+}
+
+// The catch sound overlaps itself on up to eight voices.
+bool GameController::_create_catch_sound() {
+    std::string error;
+    catch_audio = make_child<SoundPlayer>("Catch_Audio");
+    if (!catch_audio->load(data_path(CATCH_SOUND), error)) return _fail(error);
+    catch_audio->set_max_polyphony(8);
+    catch_audio->set_volume_db(-5.0);
+    return true;
 }
 
 }  // namespace mervak

@@ -2,6 +2,7 @@
 // countdown, and when it runs out the round ends with the explosion clip and then the result screen.
 #include "engine/media/sound_player.h"
 #include "engine/media/video_player.h"
+#include "engine/platform/data_paths.h"
 #include "engine/scene/node3d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_layer.h"
@@ -161,6 +162,12 @@ void GameController::_on_explosion_finished() {
     game_over_screen->set_visible(true);
     _animate_earned_points();
     restart_button->grab_focus();
+}
+
+bool GameController::_create_explosion_player() {
+    std::string error;
+    if (!_open_explosion_video(data_path(EXPLOSION_VIDEO), error)) return _fail(error);
+    return true;
 }
 
 }  // namespace mervak

@@ -1,4 +1,5 @@
 // The pool of litter records: made lazily per kind, reused by kind, never destroyed.
+#include "engine/platform/data_paths.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
 #include "game/main.h"
@@ -100,6 +101,18 @@ void GameController::_clear_items() {
 
 void GameController::_warm_item_pool() {
     for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind) _create_pooled_item(kind);
+}
+
+// The litter models, loaded once with the controller; the phone layout has a lighter pouch.
+bool GameController::_load_item_models() {
+    std::string error;
+    for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+        const std::string_view scene =
+            kind == 8 && _android_layout() ? ANDROID_PURINA_SCENE : ITEM_SCENES[static_cast<std::size_t>(kind)];
+        item_models[static_cast<std::size_t>(kind)] = load_model(data_path(scene), error);
+        if (!item_models[static_cast<std::size_t>(kind)]) return _fail(error);
+    }
+    return true;
 }
 
 }  // namespace mervak

@@ -1,9 +1,7 @@
 #pragma once
 // The game controller: the root of the only scene. It owns every piece of game state as plain fields,
-// grouped below by subsystem; the operations live in one file per group (startup.cpp, loop_input.cpp,
-// camera_layout.cpp, collar_rig.cpp, collar_drag.cpp, catch_opening.cpp, vest_guard.cpp,
-// litter_pool.cpp, falling.cpp, spawn.cpp, aura.cpp, round.cpp, result_screen.cpp, grenade.cpp,
-// progress_saves.cpp, button_styles.cpp).
+// grouped below by subsystem; the operations live in one file per group, named in each section's
+// heading.
 #include "engine/core/input_event.h"
 #include "engine/platform/app.h"
 #include "engine/render/render_quality.h"
@@ -72,7 +70,7 @@ public:
 
     App& app;
 
-    // ---- start-up, character and lights ------------------------------------------------------
+    // ---- start-up, character and lights (startup.cpp) -----------------------------------------
     std::string save_path;  // the progress file; a per-process file for scripted runs
     static constexpr const char* MODEL_SCENE = "assets/dunvel.glb";
     static constexpr const char* CAT_EARS_SCENE = "assets/cat_ears.glb";
@@ -83,6 +81,10 @@ public:
 
     bool _android_layout() const;
     void _configure_windows_window();
+    void _configure_window();
+    bool _load_character();
+    void _create_lights();
+    void _schedule_mogg_warm_up();
 
     // ---- application focus -------------------------------------------------------------------
     bool app_focused = true;
@@ -96,12 +98,15 @@ public:
     std::unique_ptr<CanvasRenderer> canvas;  // draws the interface layers, only with a display
 
     void _create_camera();
+    bool _create_renderers();
     void _configure_render_quality();
+    void _create_environment();
+    void _watch_viewport();
     void _layout_viewport();
     // x, y, width, height in viewport pixels.
     glm::dvec4 _safe_viewport_rect() const;
 
-    // ---- round state read by the loop (the round, grenade and mogg code joins later) ------------
+    // ---- round state read by the loop (round.cpp, grenade.cpp, mogg.cpp) ------------------------
     bool in_menu = true;
     bool game_over = false;
     bool game_paused = false;
@@ -126,6 +131,7 @@ public:
     glm::dvec3 _outer(int index) const;
     glm::dvec3 _opening_point(double along, double across) const;
     void _apply_collar();
+    bool _load_collar_data();
 
     // ---- grab and return ---------------------------------------------------------------------
     int pointer_id = -2;  // -2 none, -1 the mouse, 0.. a touch index
@@ -185,6 +191,7 @@ public:
     void _retire_item(Litter& item);
     void _clear_items();
     void _warm_item_pool();
+    bool _load_item_models();
 
     // ---- falling outcomes --------------------------------------------------------------------
     static constexpr const char* CATCH_SOUND = "assets/audio/catch.mp3";
@@ -195,6 +202,7 @@ public:
 
     void _step_items(double delta, double distance);
     void _step_bounce(double delta);
+    bool _create_catch_sound();
 
     // ---- spawning ----------------------------------------------------------------------------
     static constexpr int MAX_ACTIVE = 10;
@@ -212,8 +220,9 @@ public:
     // Speed ramp, item step and wave budget of one running tick.
     void _advance_stream(double delta);
 
-    // ---- the interface's fonts (startup.cpp) ---------------------------------------------------
+    // ---- the interface's fonts (interface_fonts.cpp) ---------------------------------------------
     std::shared_ptr<Font> bold_font;  // titles and big numbers; the theme holds the regular face
+    bool _load_interface_fonts();
 
     // ---- score and aura (aura.cpp) -------------------------------------------------------------
     std::int64_t round_points = 0;           // the award: the aura frozen when the round is credited
@@ -288,6 +297,23 @@ public:
     void _fit_explosion_video();
     void _on_explosion_finished();
     bool _open_explosion_video(const std::string& path, std::string& error);
+    bool _create_explosion_player();
+
+    // ---- mogg finisher and eye bar (mogg.cpp) ---------------------------------------------------
+
+    // ---- HUD panel (hud.cpp) --------------------------------------------------------------------
+
+    // ---- accessories: cat ears and spiked collar (accessories.cpp) -------------------------------
+
+    // ---- main menu and level dialog (menu.cpp) --------------------------------------------------
+
+    // ---- statistics dialog and previews (statistics.cpp) ----------------------------------------
+
+    // ---- backgrounds and the board link (backgrounds.cpp) ---------------------------------------
+
+    // ---- idle hint (idle_hint.cpp) --------------------------------------------------------------
+
+    // ---- scripted runs (cli_modes.cpp) ----------------------------------------------------------
 
     // ---- lifetime progress (progress_saves.cpp) -------------------------------------------------
     std::int64_t total_points = 0;  // the lifetime aura bank
@@ -296,6 +322,7 @@ public:
     SavePolicy saves;
     bool save_pending() const { return saves.save_pending(); }
 
+    void _choose_save_path();
     void _load_progress();
     void _save_progress();
     void _save_progress_if_pending();
@@ -307,6 +334,18 @@ public:
     void _shutdown_progress();
 
     // ---- where the parts not built yet join (later_parts.cpp) -----------------------------------
+    // Start-up steps of the parts to come.
+    bool _create_accessories();
+    bool _create_mogged_tag();
+    bool _create_hud();
+    bool _create_mogg_sound();
+    bool _create_main_menu();
+    bool _create_idle_hint();
+    bool _create_background_fill();
+    void _schedule_scripted_runs();
+    void _warm_mogg_effect();
+    void _set_play_enabled(bool enabled);
+    void _begin_mogg();
     void _step_mogg(double delta);
     void _pause_mogg_sound(bool paused);
     void _record_activity();

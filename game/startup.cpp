@@ -34,8 +34,6 @@ void walk_character_meshes(Node& node, std::vector<MeshInstance3D*>& garment) {
     for (const auto& child : node.children()) walk_character_meshes(*child, garment);
 }
 
-bool begins_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 }  // namespace
 
 GameController::GameController(App& owner)
@@ -63,32 +61,57 @@ bool GameController::_fail(std::string message) {
 }
 
 bool GameController::start_up() {
-    // Window.
+    // The fixed order matters: the progress before the menu shows the bank, the model before the
+    // accessories and the garment, the collar before the lanes are posed, the camera before the
+    // backgrounds and the layout, the menu before it is shown and before the warm-up.
+    _configure_window();
+    _choose_save_path();
+    _load_progress();
+    rng.randomize();
+    if (!_load_character()) return false;
+    if (!_load_collar_data()) return false;
+    _create_camera();
+    if (!_create_renderers()) return false;
+    _configure_render_quality();
+    _create_environment();
+    _create_lights();
+    if (!_load_interface_fonts()) return false;
+    if (!_create_hud()) return false;
+    if (!_create_catch_sound()) return false;
+    if (!_create_mogg_sound()) return false;
+    _create_grenade_warning();
+    _create_game_over_screen();
+    if (!_create_explosion_player()) return false;
+    if (!_create_main_menu()) return false;
+    if (!_create_idle_hint()) return false;
+    if (!_create_background_fill()) return false;
+    if (!_load_item_models()) return false;
+    _watch_viewport();
+    if (!_build_reachable_lanes()) return false;
+    if (_android_layout()) _warm_item_pool();
+    _show_menu();
+    _schedule_mogg_warm_up();
+    _schedule_scripted_runs();
+    return true;
+}
+
+void GameController::_configure_window() {
     if (app.is_android()) {
         app.set_fullscreen(true);
     } else if (app.is_windows() && !_android_layout()) {
         _configure_windows_window();
     }
+}
 
-    // Scripted runs keep their progress in a file of their own, never the player's.
-    save_path = app.user_data_path("progress.json");
-    for (const std::string& arg : app.user_args()) {
-        if (begins_with(arg, "--self-test") || begins_with(arg, "--capture") || begins_with(arg, "--test-")) {
-            save_path = app.user_data_path("test_progress_" + std::to_string(app.process_id()) + ".json");
-        }
-    }
-    saves.save_path = save_path;
-    saves.android_layout = _android_layout();
-    _load_progress();
-
-    rng.randomize();
-
-    // Character.
+bool GameController::_load_character() {
     std::string error;
     const auto character = load_model(data_path(MODEL_SCENE), error);
     if (!character) return _fail(error);
     model = add_child(instantiate(*character));
     model->set_position(DUNVEL_BASE);
+    // The accessories and the eye bar ride on the model, so they follow its bounce.
+    if (!_create_accessories()) return false;
+    if (!_create_mogged_tag()) return false;
     stop_animations(*model);
     walk_character_meshes(*model, garment);
     if (garment.empty()) return _fail(std::string(MODEL_SCENE) + ": no mesh carries the blend shape \"Pull_Back_Down\"");
@@ -98,31 +121,11 @@ bool GameController::start_up() {
                          "\" lacks \"Pull_Left\" or \"Pull_Right\"");
         }
     }
+    return true;
+}
 
-    // The collar samples and the vest guard's baked outlines.
-    auto samples = load_collar_samples(data_path("assets/collar.json"), error);
-    if (!samples) return _fail(error);
-    collar = std::move(*samples);
-    auto cache = load_vest_guard_cache(data_path("assets/vest_guard_cache.bin"), error);
-    if (!cache) return _fail(error);
-    guard_data = std::move(*cache);
-
-    _create_camera();
-    if (app.has_gl()) {
-        renderer = std::make_unique<Renderer>();
-        if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
-        canvas = std::make_unique<CanvasRenderer>();
-        if (!canvas->init(error)) return _fail(error);
-    }
-    _configure_render_quality();
-
-    // Environment: the interface layers from -20 down show behind the 3D scene.
-    environment.background_color = Color::hex("202d3b").rgba();
-    environment.ambient_color = Color::hex("c3d2e3").rgb();
-    environment.ambient_energy = 0.28f;
-    environment.tonemap = ToneMapper::Filmic;
-
-    // Two lights without shadows, each turned to shine from its place toward (0, 1.5, 0).
+// Two lights without shadows, each turned to shine from its place toward (0, 1.5, 0).
+void GameController::_create_lights() {
     struct LightSpec {
         const char* name;
         glm::dvec3 position;
@@ -141,42 +144,14 @@ bool GameController::start_up() {
         scene_lights.push_back(light);
         light->look_at_from_position(spec.position, {0.0, 1.5, 0.0});
     }
+}
 
-    // The interface's two faces of the packaged font (signs they lack come from the maths face); every
-    // label and button falls back to the theme's.
-    const auto signs = Font::load(data_path("assets/fonts/NotoSansMath-Regular.ttf"), error);
-    if (!signs) return _fail(error);
-    default_theme().font = load_interface_font(data_path("assets/fonts/NotoSans-Regular.ttf"), signs, error);
-    if (!default_theme().font) return _fail(error);
-    bold_font = load_interface_font(data_path("assets/fonts/NotoSans-Bold.ttf"), signs, error);
-    if (!bold_font) return _fail(error);
-
-    // The catch sound overlaps itself on up to eight voices.
-    catch_audio = make_child<SoundPlayer>("Catch_Audio");
-    if (!catch_audio->load(data_path(CATCH_SOUND), error)) return _fail(error);
-    catch_audio->set_max_polyphony(8);
-    catch_audio->set_volume_db(-5.0);
-
-    // The grenade warning, then the explosion and result screens in front of it.
-    _create_grenade_warning();
-    _create_game_over_screen();
-    if (!_open_explosion_video(data_path(EXPLOSION_VIDEO), error)) return _fail(error);
-
-    // The litter models, loaded once with the controller; the phone layout has a lighter pouch.
-    for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
-        const std::string_view scene =
-            kind == 8 && _android_layout() ? ANDROID_PURINA_SCENE : ITEM_SCENES[static_cast<std::size_t>(kind)];
-        item_models[static_cast<std::size_t>(kind)] = load_model(data_path(scene), error);
-        if (!item_models[static_cast<std::size_t>(kind)]) return _fail(error);
-    }
-
-    // The layout follows every change of the viewport's size.
-    app.viewport_resized.connect([this](int, int) { _layout_viewport(); });
-    _layout_viewport();
-
-    if (!_build_reachable_lanes()) return false;
-    if (_android_layout()) _warm_item_pool();
-    return true;
+// Play waits until the finisher has been drawn once behind the menu, so its first use does not stall;
+// without a display there is nothing to warm.
+void GameController::_schedule_mogg_warm_up() {
+    if (app.display_name() == "headless") return;
+    _set_play_enabled(false);
+    app.tree().call_deferred([this] { _warm_mogg_effect(); });
 }
 
 }  // namespace mervak
