@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace mervak {
@@ -15,15 +16,22 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
+// The folder of the executable (empty when the system cannot tell).
+std::filesystem::path exe_dir() {
+    char* base = SDL_GetBasePath();  // works before SDL_Init
+    if (!base) return {};
+    const std::filesystem::path dir = std::filesystem::u8path(base);
+    SDL_free(base);
+    return dir;
+}
+
 // The installed data: <folder of the executable>/../share/mervak (a Unix prefix), else the executable's
 // own folder when assets/ sits beside it (the Windows folder). Empty when neither holds it.
 std::filesystem::path installed_share() {
-    char* base = SDL_GetBasePath();  // works before SDL_Init
-    if (!base) return {};
-    const std::filesystem::path exe_dir = std::filesystem::u8path(base);
-    SDL_free(base);
+    const std::filesystem::path exe = exe_dir();
+    if (exe.empty()) return {};
     std::error_code ec;
-    for (const std::filesystem::path& dir : {exe_dir / ".." / "share" / "mervak", exe_dir}) {
+    for (const std::filesystem::path& dir : {exe / ".." / "share" / "mervak", exe}) {
         if (std::filesystem::is_directory(dir / "assets", ec)) return std::filesystem::weakly_canonical(dir, ec);
     }
     return {};
@@ -34,6 +42,9 @@ std::filesystem::path installed_share() {
 std::string data_root() {
     if (std::string dir = env("MERVAK_DATA_DIR"); !dir.empty()) return dir;
     if (std::filesystem::path share = installed_share(); !share.empty()) return share.string();
+    // A build without a source tree to fall back on (cross-built) looks beside itself, so a missing file
+    // is reported where the player would put it.
+    if (std::string_view(MERVAK_SOURCE_DIR).empty()) return exe_dir().string();
     return MERVAK_SOURCE_DIR;
 }
 
@@ -44,6 +55,7 @@ std::string data_path(std::string_view rel) {
 std::string engine_shader_dir() {
     if (std::string dir = env("MERVAK_ENGINE_SHADER_DIR"); !dir.empty()) return dir;
     if (std::filesystem::path share = installed_share(); !share.empty()) return (share / "engine_shaders").string();
+    if (std::string_view(MERVAK_SOURCE_DIR).empty()) return (exe_dir() / "engine_shaders").string();
     return MERVAK_ENGINE_SHADER_DIR;
 }
 

@@ -1,5 +1,8 @@
 // Reading glTF 2.0 files into Models with tinygltf. Pictures are decoded by our own image loader,
 // and every accessor is bounds-checked here, so a damaged file gives one clear line, never a crash.
+// The JSON library first: tinygltf includes it under a hidden-visibility pragma, which MinGW's standard
+// headers (unlike glibc's) do not override, so every std type would warn as hidden there.
+#include <nlohmann/json.hpp>
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE

@@ -10,17 +10,23 @@ exe=$(realpath -m "$1") scratch=$(realpath -m "$2") mode=$3
 wine=$(command -v wine || command -v wine64 || true)
 [[ -n $wine ]] && command -v Xvfb >/dev/null || { echo "Wine or Xvfb missing (scripts/bootstrap.sh --windows)"; exit 77; }
 
-mkdir -p "$scratch/$mode"
-cd "$scratch/$mode"
 # A Wine prefix of the test's own, kept between runs (making one takes a while); no Mono or Gecko prompts.
 export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$scratch"
+cd "$scratch"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export SDL_AUDIODRIVER=dummy  # Wine's sound would look for a sound card the test machine lacks
 
+# A free display number of Xvfb's choosing, or $MERVAK_XVFB_DISPLAY on a machine shared with others.
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+if [[ -n ${MERVAK_XVFB_DISPLAY:-} ]]; then
+  Xvfb ":$MERVAK_XVFB_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+  echo "$MERVAK_XVFB_DISPLAY" >&"$fd"
+  sleep 1
+else
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+fi
 xvfb=$!
-wineserver_pid=
 cleanup() {
   WINEPREFIX=$WINEPREFIX timeout 20 wineserver -k 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
@@ -29,8 +35,13 @@ cleanup() {
 trap cleanup EXIT
 read -r -t 20 display <&"$fd" || { echo "Xvfb did not start"; cat xvfb.log; exit 1; }
 export DISPLAY=:$display
+[[ -f $WINEPREFIX/system.reg ]] || timeout 240 wineboot -i >wineboot.log 2>&1 || true
+# The run starts on drive C:, where the build's own source path means nothing (from Wine's Z: drive it
+# would still reach the checkout), so the game must find its data beside the exe as on a real Windows.
+mkdir -p "$WINEPREFIX/drive_c/mervak_check/$mode"
+cd "$WINEPREFIX/drive_c/mervak_check/$mode"
 
-run() { timeout 240 "$wine" "$exe" "$@" >out.log 2>&1; }
+run() { timeout 120 "$wine" "$exe" "$@" >out.log 2>&1; }
 status=0
 case $mode in
   starts)
@@ -41,7 +52,7 @@ case $mode in
     [[ -s shot.png ]] || { echo "no screenshot"; exit 1; }
     # The PNG header's width and height, big-endian at bytes 16 and 20.
     size=$(od -An -tu1 -j16 -N8 shot.png | awk '{printf "%d x %d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
-    echo "screenshot: $size ($scratch/$mode/shot.png)"
+    echo "screenshot: $size ($PWD/shot.png)"
     [[ $size == "501 x 924" ]] || { echo "expected the fixed 501 x 924 window"; exit 1; }
     ;;
   fixed)
