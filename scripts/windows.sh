@@ -43,7 +43,7 @@ ensure_deb_src() {
     if [[ -f /etc/apt/sources.list ]]; then
       # One-line entries become one stanza each.
       awk '$1=="deb" && /debian/ {
-             i=2; signed="";
+             i=2;
              if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
              printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", $i, $(i+1);
              for (j=i+2; j<=NF; j++) printf " %s", $j; printf "\n\n" }' /etc/apt/sources.list
@@ -234,7 +234,7 @@ log "libraries ready in $(($(date +%s) - start)) s"
 # ---- the game ----------------------------------------------------------------------------------------
 start=$(date +%s)
 cross_env
-build=$root/build/windows
+build=${MERVAK_WINDOWS_BUILD:-$root/build/windows}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMERVAK_WINDOWS_PREFIX="$prefix" \
       -DCMAKE_BUILD_TYPE=Release -DMERVAK_BUILD_TESTS=OFF -DMERVAK_BUILD_BENCH=OFF -DMERVAK_BUILD_TOOLS=OFF \
       >/dev/null
@@ -245,22 +245,30 @@ rm -rf "$dist" "$dist.zip"
 cmake --install "$build" --prefix "$dist" --strip >/dev/null
 
 # The DLLs the exe needs, found by walking its imports (and theirs) through the cache and the compiler's
-# runtime; Windows' own DLLs are not found there and are left to Windows.
+# runtime. Windows' own DLLs (the ones Wine also implements) are left to Windows; any other is an error,
+# or the folder would start here and fail on a player's machine.
 dll_dirs=("$prefix/bin" "$(dirname "$($triple-g++-posix -print-file-name=libstdc++-6.dll)")"
           "$(dirname "$($triple-gcc-posix -print-file-name=libgcc_s_seh-1.dll)")" /usr/$triple/lib)
+system_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 queue=("$dist/mervak.exe")
 while ((${#queue[@]})); do
   file=${queue[0]}; queue=("${queue[@]:1}")
   for dll in $($triple-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
     [[ -f $dist/$dll ]] && continue
+    found=
     for d in "${dll_dirs[@]}"; do
       if [[ -f $d/$dll ]]; then
         cp "$d/$dll" "$dist/"
         $triple-strip --strip-unneeded "$dist/$dll"
         queue+=("$dist/$dll")
+        found=1
         break
       fi
     done
+    if [[ -z $found && ! -f $system_dlls/${dll,,} ]]; then
+      echo "windows.sh: $(basename "$file") needs $dll, which neither the build nor Windows provides" >&2
+      exit 1
+    fi
   done
 done
 (cd "$build" && zip -qr9 "$(basename "$dist").zip" "$(basename "$dist")")
