@@ -84,6 +84,9 @@ bool GameController::_create_renderers() {
     if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
     canvas = std::make_unique<CanvasRenderer>();
     if (!canvas->init(error)) return _fail(error);
+    // The widgets' own shaders: a missing or broken one stops start-up here, not on a later frame.
+    for (const char* shader : {"smooth_switch", "mogg_sheen"})
+        if (!canvas->preload_shader(data_path("shaders"), shader, error)) return _fail(error);
     return true;
 }
 

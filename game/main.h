@@ -276,6 +276,10 @@ public:
     void _fit_restart_text();
     // The primary (white) or secondary (dark) button look.
     static void _style_button(Button& button, bool primary);
+    // The dark red look of the HUD's finish button, darkest while disabled (button_styles.cpp).
+    static void _style_finish_button(Button& button);
+    // The main menu's black, thinly bordered secondary look (button_styles.cpp).
+    static void _style_menu_secondary(Button& button);
 
     // ---- grenade (grenade.cpp) ------------------------------------------------------------------
     double fuse_remaining = -1.0;  // seconds left; negative: no fuse
