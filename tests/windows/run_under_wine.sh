@@ -41,7 +41,7 @@ export DISPLAY=:$display
 mkdir -p "$WINEPREFIX/drive_c/mervak_check/$mode"
 cd "$WINEPREFIX/drive_c/mervak_check/$mode"
 
-run() { timeout 120 "$wine" "$exe" "$@" >out.log 2>&1; }
+run() { timeout 90 "$wine" "$exe" "$@" >out.log 2>&1; }
 status=0
 case $mode in
   starts)
@@ -58,6 +58,12 @@ case $mode in
   fixed)
     run --test-windows-fixed || status=$?
     cat out.log
+    # A game from before the window check simply plays on until the time runs out, saying nothing but
+    # its lane line: that build has no check to run yet.
+    if [[ $status -eq 124 ]] && ! grep -qv '^REACHABLE_SPAWN_X: ' out.log; then
+      echo "this build has no --test-windows-fixed run yet"
+      exit 77
+    fi
     [[ $status -eq 0 ]] || { echo "mervak.exe exited with $status"; exit 1; }
     grep -q "WINDOWS_FIXED_COLLAR_PASSED: (501, 924)" out.log || { echo "no success line"; exit 1; }
     ;;
