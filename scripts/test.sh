@@ -11,7 +11,7 @@ jobs=$(nproc)
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$jobs"
 # The Windows target is only ever built here, so it is built with every test run: the first run builds its
-# libraries into a cache (about 6 min on 6 cores, 15 on CI's 2), later ones only the changed game files.
+# libraries into a cache (6 min on 6 cores, 11 on 2), later ones only the changed game files (seconds).
 MERVAK_JOBS=$jobs bash scripts/windows.sh
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir build/release --output-on-failure -j"$jobs"
