@@ -51,9 +51,6 @@ void GameController::_poll_progress_save() {
     _show_save_status();
 }
 
-// The app going to the background or the window closing: a save still waiting is written now.
-void GameController::_retry_pending_save() { _save_progress_if_pending(); }
-
 void GameController::_shutdown_progress() { saves.shutdown(total_points, catch_totals); }
 
 void GameController::_show_save_status() {
