@@ -60,24 +60,33 @@ debian_source() {
     ensure_deb_src
     rm -rf "$cache/src/$pkg.part"
     mkdir -p "$cache/src/$pkg.part"
-    # Newest first; a mirror without one version's files (security uploads often) gives the next.
-    local v got=
-    for v in $(apt-cache showsrc --only-source "$pkg" | sed -n 's/^Version: //p' | sort -urV); do
+    # Newest first; a mirror without one version's files (security uploads often) gives the next, so
+    # Debian's patches (security fixes among them) are applied whenever any upload is complete.
+    local versions v got=
+    versions=$(apt-cache showsrc --only-source "$pkg" | sed -n 's/^Version: //p' | sort -urV)
+    for v in $versions; do
       if (cd "$cache/src/$pkg.part" && apt-get source -qq "$pkg=$v" >/dev/null 2>&1 </dev/null); then
-        got=$v; break
-      fi
-      # A mirror may carry the upstream tarball but not Debian's packaging of it (which only holds
-      # Linux packaging and patches). apt checked what it did fetch against the signed index; use that.
-      local orig
-      orig=$(find "$cache/src/$pkg.part" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc' | head -n1)
-      if [[ -n $orig ]] && (cd "$cache/src/$pkg.part" && tar -xf "$orig"); then
-        echo "windows.sh: $pkg $v: Debian's packaging is missing on the mirror; using its upstream tarball" >&2
         got=$v; break
       fi
       rm -rf "${cache:?}/src/$pkg.part/"*
     done
+    # A mirror may carry only the upstream tarball and not Debian's packaging of it, so none of Debian's
+    # patches: say so, and build upstream's release. apt checked what it fetched against the signed index.
+    if [[ -z $got ]]; then
+      for v in $versions; do
+        (cd "$cache/src/$pkg.part" && apt-get source -qq --download-only "$pkg=$v" >/dev/null 2>&1 </dev/null) || true
+        local orig
+        orig=$(find "$cache/src/$pkg.part" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc' | head -n1)
+        if [[ -n $orig ]] && (cd "$cache/src/$pkg.part" && tar -xf "$orig"); then
+          echo "windows.sh: $pkg $v: no complete Debian source on the mirror; using its upstream tarball" >&2
+          got=$v; break
+        fi
+        rm -rf "${cache:?}/src/$pkg.part/"*
+      done
+    fi
     [[ -n $got ]] || { echo "windows.sh: apt-get source $pkg failed for every version" >&2; exit 1; }
     mkdir -p "$cache/src/$pkg"
+    echo "$got" >"$cache/src/$pkg/debian-version"
     dir=$(find "$cache/src/$pkg.part" -mindepth 1 -maxdepth 1 -type d | head -n1)
     mv "$dir" "$cache/src/$pkg/"
     rm -rf "$cache/src/$pkg.part"
@@ -213,6 +222,8 @@ zlib_lib
 # names libogg.dll. Without those lines the DLL's own name is used; the exports stay.
 sed -i -e 's/\r$//' -e '/^LIBRARY\b/d' "$(debian_source libogg)"/win32/*.def \
   "$(debian_source libvorbis)"/win32/*.def "$(debian_source libtheora)"/win32/xmingw32/*.def
+cmake_lib libpng1.6 -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
 cmake_lib libogg -DBUILD_TESTING=OFF -DINSTALL_DOCS=OFF
 cmake_lib libvorbis -DBUILD_TESTING=OFF
 autotools_lib libtheora --disable-static --enable-shared --disable-examples --disable-oggtest \
