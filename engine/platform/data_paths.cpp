@@ -1,5 +1,7 @@
 #include "engine/platform/data_paths.h"
 
+#include "engine/core/file_open.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -20,7 +22,7 @@ std::string env(const char* name) {
 std::filesystem::path exe_dir() {
     char* base = SDL_GetBasePath();  // works before SDL_Init
     if (!base) return {};
-    const std::filesystem::path dir = std::filesystem::u8path(base);
+    const std::filesystem::path dir = file_path(base);
     SDL_free(base);
     return dir;
 }
@@ -41,25 +43,25 @@ std::filesystem::path installed_share() {
 
 std::string data_root() {
     if (std::string dir = env("MERVAK_DATA_DIR"); !dir.empty()) return dir;
-    if (std::filesystem::path share = installed_share(); !share.empty()) return share.string();
+    if (std::filesystem::path share = installed_share(); !share.empty()) return path_string(share);
     // A build without a source tree to fall back on (cross-built) looks beside itself, so a missing file
     // is reported where the player would put it.
-    if (std::string_view(MERVAK_SOURCE_DIR).empty()) return exe_dir().string();
+    if (std::string_view(MERVAK_SOURCE_DIR).empty()) return path_string(exe_dir());
     return MERVAK_SOURCE_DIR;
 }
 
 std::string data_path(std::string_view rel) {
-    return (std::filesystem::path(data_root()) / std::filesystem::path(rel)).string();
+    return path_string(file_path(data_root()) / file_path(std::string(rel)));
 }
 
 std::string engine_shader_dir() {
     if (std::string dir = env("MERVAK_ENGINE_SHADER_DIR"); !dir.empty()) return dir;
     // Beside the data, wherever that was found: an installed copy carries them in engine_shaders/. A
     // build without a source tree to fall back on (cross-built) has them there or nowhere.
-    const std::filesystem::path beside_data = std::filesystem::path(data_root()) / "engine_shaders";
+    const std::filesystem::path beside_data = file_path(data_root()) / "engine_shaders";
     std::error_code ec;
     if (std::string_view(MERVAK_SOURCE_DIR).empty() || std::filesystem::is_directory(beside_data, ec)) {
-        return beside_data.string();
+        return path_string(beside_data);
     }
     return MERVAK_ENGINE_SHADER_DIR;
 }

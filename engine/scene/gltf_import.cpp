@@ -19,6 +19,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/core/color.h"
+#include "engine/core/file_open.h"
 #include "engine/scene/model.h"
 
 #include <cstring>
@@ -506,7 +507,7 @@ private:
 
 std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::string& error) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::is_regular_file(file_path(path), ec)) {
         error = path + ": cannot be read (no such file)";
         return nullptr;
     }
@@ -524,7 +525,7 @@ std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::s
     }
     auto model = std::make_shared<Model>();
     model->path = path;
-    model->name = std::filesystem::path(path).stem().string();
+    model->name = path_string(file_path(path).stem());
     try {
         Importer(gm, *model).run();
     } catch (const Failure& f) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build under Wine on a private Xvfb display.
-#   run_under_wine.sh EXE SCRATCH starts   draws 30 frames with no options, as a double click would start
-#                                          it, and checks the screenshot is the fixed 501 x 924 window
+#   run_under_wine.sh EXE SCRATCH starts   copies the exe's folder under a Cyrillic name, draws 30 frames
+#                                          with no options, as a double click would start it, and checks
+#                                          the screenshot is the fixed 501 x 924 window
 #   run_under_wine.sh EXE SCRATCH fixed    the game's own window check, --test-windows-fixed
 # Exit 77 (skipped) when there is no cross-build (scripts/windows.sh makes it) or no Wine or Xvfb.
 set -euo pipefail
@@ -45,14 +46,18 @@ run() { timeout 90 "$wine" "$exe" "$@" >out.log 2>&1; }
 status=0
 case $mode in
   starts)
-    rm -f shot.png
-    run --frames=30 --screenshot="$(winepath -w "$PWD/shot.png" 2>/dev/null)" || status=$?
+    # Unpacked where a Russian player might put it: every path the game opens is then non-ASCII.
+    rm -rf Игры снимок.png
+    mkdir Игры
+    cp -r "$(dirname "$exe")" Игры/Мервак
+    exe=$PWD/Игры/Мервак/$(basename "$exe")
+    run --frames=30 --screenshot="$(winepath -w "$PWD/снимок.png" 2>/dev/null)" || status=$?
     cat out.log
     [[ $status -eq 0 ]] || { echo "mervak.exe exited with $status"; exit 1; }
-    [[ -s shot.png ]] || { echo "no screenshot"; exit 1; }
+    [[ -s снимок.png ]] || { echo "no screenshot"; exit 1; }
     # The PNG header's width and height, big-endian at bytes 16 and 20.
-    size=$(od -An -tu1 -j16 -N8 shot.png | awk '{printf "%d x %d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
-    echo "screenshot: $size ($PWD/shot.png)"
+    size=$(od -An -tu1 -j16 -N8 снимок.png | awk '{printf "%d x %d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+    echo "screenshot: $size ($PWD/снимок.png)"
     [[ $size == "501 x 924" ]] || { echo "expected the fixed 501 x 924 window"; exit 1; }
     ;;
   fixed)
