@@ -297,8 +297,9 @@ TEST(RealCollar, TouchGrabStretchAndReversal) {
     RealGame g;
     ASSERT_TRUE(g.started) << g.game->startup_error;
     GameController& c = *g.game;
-    c.in_menu = false;
-    c._apply_collar();
+    // A round under way, with nothing falling: the menu no longer covers the collar.
+    c._start_game();
+    c._clear_items();
     InputEvent e;
     e.kind = InputKind::MouseButton;
     e.button = MouseButton::Left;
