@@ -61,7 +61,9 @@ case $mode in
     [[ $size == "501 x 924" ]] || { echo "expected the fixed 501 x 924 window"; exit 1; }
     ;;
   fixed)
-    run --test-windows-fixed || status=$?
+    # The check's two screenshots land here, in the test's own folder.
+    rm -f Mervak_Collar_On.png Mervak_Collar_Off.png
+    run --test-windows-fixed --capture-dir="$(winepath -w "$PWD" 2>/dev/null)" || status=$?
     cat out.log
     # A game from before the window check simply plays on until the time runs out, saying nothing but
     # its lane line: that build has no check to run yet.
@@ -71,6 +73,10 @@ case $mode in
     fi
     [[ $status -eq 0 ]] || { echo "mervak.exe exited with $status"; exit 1; }
     grep -q "WINDOWS_FIXED_COLLAR_PASSED: (501, 924)" out.log || { echo "no success line"; exit 1; }
+    for shot in Mervak_Collar_On.png Mervak_Collar_Off.png; do
+      [[ -s $shot ]] || { echo "no $shot"; exit 1; }
+      echo "screenshot: $PWD/$shot"
+    done
     ;;
   *) echo "unknown mode $mode"; exit 2 ;;
 esac
