@@ -10,7 +10,6 @@ namespace mervak {
 // start-up steps
 bool GameController::_create_mogged_tag() { return true; }    // the finisher's eye bar on the model
 bool GameController::_create_mogg_sound() { return true; }    // the finisher's sound
-void GameController::_schedule_scripted_runs() {}             // the command-line runs, at the frame's end
 void GameController::_warm_mogg_effect() { _set_play_enabled(true); }  // the finisher drawn once, then Play
 
 void GameController::_begin_mogg() {}                 // the finisher, from the mogg button

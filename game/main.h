@@ -36,6 +36,7 @@ namespace mervak {
 
 class AnimatedEarsSwitch;
 class AuraReadout;
+class BaseButton;
 class Button;
 class Camera3D;
 class CanvasRenderer;
@@ -56,6 +57,7 @@ class OffscreenView;
 class Panel;
 class PanelContainer;
 class Renderer;
+class ScriptedRun;
 class SoundPlayer;
 class SpikedCollar;
 class TextureRect;
@@ -461,7 +463,45 @@ public:
     // Rebuilds the arrows for the collar's current screen position, the fade and the pulse.
     void _draw_idle_hint();
 
-    // ---- scripted runs (cli_modes.cpp) ----------------------------------------------------------
+    // ---- scripted runs (cli_modes.cpp, self_check.cpp, window_check.cpp) -----------------------
+    std::unique_ptr<ScriptedRun> scripted_run;  // the modes chosen on the command line, in order
+    std::string capture_dir;                    // --capture-dir=DIR; empty: beside the game's folder
+    bool scripted_tick_stopped = false;         // the run steps the game itself
+    bool scripted_frame_stopped = false;        // the window check holds the frame step too
+
+    void _run_tests();
+    void _capture();
+    void _test_explosion_cycle();
+    void _capture_progression();
+    void _capture_update();
+    void _test_windows_fixed();
+    Litter* _test_catch(int kind, double side = 0.0);
+    double _return_time(double extension);
+    std::optional<glm::dvec3> _test_contact_point(double side);
+    // A failed check stops the run with its message; true when it held.
+    bool _check(bool ok, const std::string& message);
+    bool _run_failed() const;
+    std::string _capture_folder(bool windows_check = false) const;
+    void _save_screenshot(const std::string& name, bool windows_check = false);
+    void _stop_scripted_tick();
+    // Presses as the player makes them: a disabled button does nothing.
+    void _press(BaseButton* button);
+    void _press_play();
+    void _press_finish();
+    bool play_ready() const;
+    // The self-check's scenarios, in order.
+    void _self_check_menu_and_setup();
+    void _self_check_collar();
+    void _self_check_catches();
+    void _self_check_stream();
+    void _self_check_grab();
+    void _self_check_grenade_and_payout();
+    void _self_check_statistics();
+    void _self_check_finish();
+    void _self_check_guard();
+    // The window check's facts.
+    bool _no_light_casts_shadows() const;
+    bool _shows_classroom_screen() const;
 
     // ---- lifetime progress (progress_saves.cpp) -------------------------------------------------
     std::int64_t total_points = 0;  // the lifetime aura bank

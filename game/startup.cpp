@@ -13,6 +13,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/theme.h"
 #include "game/main.h"
+#include "game/scripted_run.h"
 
 #include <string_view>
 
