@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs. `bootstrap.sh` covers building, playing and testing;
-# `bootstrap.sh --authoring` adds the tools that remake the packaged assets.
+# `--authoring` adds the tools that remake the packaged assets, `--windows` the cross compilers and Wine
+# for the Windows build (scripts/windows.sh), `--package` the checkers of the Linux package. Flags combine.
 # Idempotent: when everything is there it only asks dpkg and returns.
 set -euo pipefail
 
@@ -20,9 +21,21 @@ authoring_pkgs=(
   sox libsox-fmt-mp3 lame vorbis-tools ffmpeg
   imagemagick fonts-noto-core
 )
+# The libraries' Windows builds come from Debian's source packages, so the tools those build with too.
+windows_pkgs=(
+  g++-mingw-w64-x86-64 wine64 wine meson ninja-build dpkg-dev autoconf automake libtool zip
+)
+package_pkgs=(lintian appstream desktop-file-utils)
 
 want=("${build_pkgs[@]}")
-if [[ "${1:-}" == "--authoring" ]]; then want+=("${authoring_pkgs[@]}"); fi
+for flag in "$@"; do
+  case "$flag" in
+    --authoring) want+=("${authoring_pkgs[@]}") ;;
+    --windows) want+=("${windows_pkgs[@]}") ;;
+    --package) want+=("${package_pkgs[@]}") ;;
+    *) echo "bootstrap.sh: unknown flag $flag (use --authoring, --windows, --package)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${want[@]}"; do

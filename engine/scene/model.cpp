@@ -1,5 +1,7 @@
 #include "engine/scene/model.h"
 
+#include "engine/core/file_open.h"
+
 #include "engine/scene/mesh_instance3d.h"
 
 #include <filesystem>
@@ -33,7 +35,7 @@ std::unique_ptr<Node3D> build(const Model& model, const ModelNode& n) {
 }  // namespace
 
 std::shared_ptr<const Model> load_model(const std::string& path, std::string& error) {
-    const std::string key = std::filesystem::path(path).lexically_normal().string();
+    const std::string key = path_string(file_path(path).lexically_normal());
     auto& models = cache();
     if (auto it = models.find(key); it != models.end()) return it->second;
     auto model = load_model_uncached(path, error);
