@@ -81,6 +81,15 @@ void GameController::_release() {
     target_pull = 0.0;
 }
 
+void GameController::_close_collar_at_once() {
+    _release();
+    pull = 0.0;
+    lateral = 0.0;
+    return_from = glm::dvec2(0.0);
+    return_elapsed = 1.0;
+    _apply_collar();
+}
+
 void GameController::_step_collar(double delta) {
     if (pointer_id != -2) {
         lateral = target_lateral;

@@ -168,6 +168,8 @@ public:
     void _begin_drag(glm::dvec2 point, int id);
     void _drag(glm::dvec2 point);
     void _release();
+    // Let go and closed, with no spring-back running.
+    void _close_collar_at_once();
     static double _elastic_stretch(double value);
     static double _unresisted_stretch(double value);
     void _step_collar(double delta);
@@ -281,6 +283,10 @@ public:
     Button* result_menu_button = nullptr;
 
     void _start_game();
+    // Dialogs closed at once, the idle clock, the finisher and the board's taps reset, a pending
+    // save written, the award count-up stopped: how both a round and the menu begin.
+    void _end_whatever_was_going_on();
+    void _hide_round_end();
     void _restart_game();
     void _finish_game();
     void _end_round(bool won);

@@ -3,7 +3,6 @@
 // opens the level dialog with the rank's portrait) and Statistics.
 #include "engine/core/file_open.h"
 #include "engine/media/sound_player.h"
-#include "engine/media/video_player.h"
 #include "engine/platform/data_paths.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_layer.h"
@@ -181,21 +180,13 @@ void GameController::_open_level() {
 
 void GameController::_show_menu() {
     _set_game_paused(false);
-    _close_menu_dialogs_at_once();
-    _record_activity();
-    _reset_mogg();
-    _reset_board_taps();
-    _save_progress_if_pending();
-    _stop_earned_count();
+    _end_whatever_was_going_on();
     in_menu = true;
     _update_aura_ui();
     _release();
     _clear_items();
     if (catch_audio) catch_audio->stop();
-    if (explosion_player) explosion_player->stop();
-    if (explosion_screen) explosion_screen->set_visible(false);
-    if (game_over_screen) game_over_screen->set_visible(false);
-    _hide_grenade_warning();
+    _hide_round_end();
     _set_hud_visible(false);
     _set_menu_total(total_points);
     if (menu_screen) menu_screen->set_visible(true);

@@ -12,12 +12,7 @@ namespace mervak {
 void GameController::_start_game() {
     _set_game_paused(false);
     _expand_hud_folds_at_once();
-    _close_menu_dialogs_at_once();
-    _record_activity();
-    _reset_mogg();
-    _reset_board_taps();
-    _save_progress_if_pending();
-    _stop_earned_count();
+    _end_whatever_was_going_on();
     in_menu = false;
     _hide_menu_screen();
     _stop_statistics_previews();
@@ -30,10 +25,7 @@ void GameController::_start_game() {
     round_credited = false;
     _reset_aura_readout();
 
-    if (explosion_player) explosion_player->stop();
-    if (explosion_screen) explosion_screen->set_visible(false);
-    if (game_over_screen) game_over_screen->set_visible(false);
-    _hide_grenade_warning();
+    _hide_round_end();
     game_over = false;
     fuse_remaining = -1.0;
     score = 0;
@@ -42,19 +34,31 @@ void GameController::_start_game() {
     // No catch dip left over; Dunvel back on his mark.
     bounce_elapsed = 1.0;
     if (model) model->set_position(DUNVEL_BASE);
-    // The collar closed at once, with no spring-back running.
-    _release();
-    pull = 0.0;
-    lateral = 0.0;
-    return_from = glm::dvec2(0.0);
-    return_elapsed = 1.0;
-    _apply_collar();
+    _close_collar_at_once();
 
     _reset_score_line();
     _set_result_mode(false);
     _update_aura_ui();
     _set_hud_visible(true);
     _reset_stream();
+}
+
+// The first steps of both a new round and the menu, in this order.
+void GameController::_end_whatever_was_going_on() {
+    _close_menu_dialogs_at_once();
+    _record_activity();
+    _reset_mogg();
+    _reset_board_taps();
+    _save_progress_if_pending();
+    _stop_earned_count();
+}
+
+// The explosion, the result screen and the grenade warning put away, for a new round or the menu.
+void GameController::_hide_round_end() {
+    if (explosion_player) explosion_player->stop();
+    if (explosion_screen) explosion_screen->set_visible(false);
+    if (game_over_screen) game_over_screen->set_visible(false);
+    _hide_grenade_warning();
 }
 
 void GameController::_restart_game() {

@@ -187,12 +187,7 @@ void GameController::_self_check_stream() {
 
 void GameController::_self_check_grab() {
     _clear_items();
-    _release();
-    lateral = 0.0;
-    pull = 0.0;
-    return_from = glm::dvec2(0.0);
-    return_elapsed = 1.0;
-    _apply_collar();
+    _close_collar_at_once();
     InputEvent press;
     press.kind = InputKind::MouseButton;
     press.button = MouseButton::Left;
