@@ -2,46 +2,27 @@
 // when they are switched on, and the collar fitted to Dunvel's neck: its leather hugs the skin without
 // cutting into it, stays clear of the shirt, and at the back its lower edge tucks behind the shirt
 // collar so no strip of neck shows between them.
-#include "engine/platform/app.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
-#include "game/main.h"
-#include "props/spiked_collar.h"
 #include "engine/ui/panel.h"
+#include "props/spiked_collar.h"
+#include "tests/game_integration/game_fixture.h"
 #include "ui/animated_ears_switch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace mervak {
 namespace {
 
-struct DressedGame {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("mervak_accessories_" + std::to_string(::getpid()));
-    std::unique_ptr<App> app;
-    GameController* game = nullptr;
-    bool started = false;
-
-    DressedGame() {
-        std::filesystem::create_directories(folder);
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        app = App::create_for_tests();
-        game = app->tree().root().add_child(std::make_unique<GameController>(*app));
-        app->set_delegate(game);
-        started = game->start_up();
-    }
-    ~DressedGame() {
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+class Accessories : public GameFixture {
+protected:
+    void SetUp() override { start_headless(); }
 };
 
 // Every vertex of the model's meshes named `name`, in the model's own frame.
@@ -68,10 +49,8 @@ double against_band(glm::dvec3 p, double offset) {
     return std::hypot((p.x - c.x) / (SpikedCollar::RADII.x + offset), (p.z - c.z) / (SpikedCollar::RADII.y + offset));
 }
 
-TEST(Accessories, HiddenOnTheModelAtStartUpAndNeverCastingShadows) {
-    DressedGame g;
-    ASSERT_TRUE(g.started) << g.game->startup_error;
-    GameController& c = *g.game;
+TEST_F(Accessories, HiddenOnTheModelAtStartUpAndNeverCastingShadows) {
+    GameController& c = *game_;
     ASSERT_NE(c.cat_ears, nullptr);
     ASSERT_NE(c.spiked_collar, nullptr);
     EXPECT_EQ(c.cat_ears->parent(), c.model);
@@ -102,10 +81,8 @@ TEST(Accessories, HiddenOnTheModelAtStartUpAndNeverCastingShadows) {
     EXPECT_EQ(casters, 0);
 }
 
-TEST(Accessories, TheCollarHugsTheNeckAndStaysClearOfTheShirt) {
-    DressedGame g;
-    ASSERT_TRUE(g.started) << g.game->startup_error;
-    GameController& c = *g.game;
+TEST_F(Accessories, TheCollarHugsTheNeckAndStaysClearOfTheShirt) {
+    GameController& c = *game_;
     const double bottom = SpikedCollar::CENTER.y - 0.05;
     const double top = SpikedCollar::CENTER.y + 0.05;
 

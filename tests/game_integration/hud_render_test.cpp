@@ -1,16 +1,14 @@
 // The HUD drawn for real over a running round under SDL's offscreen driver, on the packaged assets, in
 // the 501 x 924 desktop window and in a narrow 360 x 780 phone layout: open, folded, paused, and with
-// both accessories on. Checked by region on the pixels read back; every frame is also saved under the
-// system's temporary folder (mervak_hud/) to look at.
-#include "engine/core/image.h"
-#include "engine/platform/app.h"
+// both accessories on. Checked by region on the pixels read back; every frame is also saved under
+// build/hud_screens/ of this checkout to look at.
 #include "engine/scene/camera3d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "game/main.h"
 #include "props/spiked_collar.h"
+#include "tests/game_integration/game_fixture.h"
 #include "ui/animated_ears_switch.h"
 #include "ui/hud_fold.h"
 #include "ui/hud_icon_button.h"
@@ -18,11 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <algorithm>
 #include <string>
-#include <unistd.h>
 
 namespace mervak {
 namespace {
@@ -71,24 +66,17 @@ int reddish_pixels(const Image& shot, const Rect2& rect) {
     return n;
 }
 
-class HudScreens : public ::testing::TestWithParam<Layout> {
+class HudScreens : public GameFixture, public ::testing::WithParamInterface<Layout> {
 protected:
+    HudScreens() : GameFixture("hud_screens") {}
     void SetUp() override {
-        data_home_ = std::filesystem::temp_directory_path() / ("mervak_hud_data_" + std::to_string(::getpid()));
-        shots_ = std::filesystem::temp_directory_path() / "mervak_hud";
-        std::filesystem::create_directories(data_home_);
-        std::filesystem::create_directories(shots_);
-        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
         AppOptions options;
         if (GetParam().phone) options.user_args.push_back("--test-android-layout");
-        std::string error;
-        app_ = App::create(options, error);
-        ASSERT_TRUE(app_) << error;
-        if (!app_->has_gl()) GTEST_SKIP() << "no GL context";
+        open_window(options);
+        if (stopped()) return;
         app_->configure_fixed_window(GetParam().width, GetParam().height);
-        game_ = app_->tree().root().add_child(std::make_unique<GameController>(*app_));
-        app_->set_delegate(game_);
-        ASSERT_TRUE(game_->start_up()) << game_->startup_error;
+        start_game();
+        if (!ready()) return;
         app_->step_frame(1.0 / 60.0);
         ASSERT_EQ(app_->drawable_size(), glm::ivec2(GetParam().width, GetParam().height));
         game_->_start_game();
@@ -105,38 +93,10 @@ protected:
         game_->_apply_collar();
         frames(0.5);
     }
-    void TearDown() override {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_home_, ec);
-    }
-
-    void frames(double seconds) {
-        for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) app_->advance(1.0 / 60.0);
-    }
+    // Saved as hud_<layout>_<what>.png.
     Image shoot(const std::string& what) {
-        Image shot;
-        app_->call_after_next_frame([&] { shot = app_->read_frame(); });
-        app_->step_frame(1.0 / 60.0);
-        const std::string path = (shots_ / (std::string("hud_") + GetParam().name + "_" + what + ".png")).string();
-        EXPECT_TRUE(save_png(shot, path)) << path;
-        return shot;
+        return GameFixture::shoot(std::string("hud_") + GetParam().name + "_" + what + ".png");
     }
-    void press(Control& control) {
-        const glm::dvec2 at = glm::dvec2(control.global_rect().center());
-        for (bool down : {true, false}) {
-            InputEvent e;
-            e.kind = InputKind::MouseButton;
-            e.button = MouseButton::Left;
-            e.position = at;
-            e.pressed = down;
-            app_->inject_event(e);
-        }
-    }
-
-    std::filesystem::path data_home_, shots_;
-    std::unique_ptr<App> app_;
-    GameController* game_ = nullptr;
 };
 
 TEST_P(HudScreens, OpenFoldedPausedAndDressed) {

@@ -1,25 +1,21 @@
 // The menu drawn for real in the 501 x 924 window under SDL's offscreen driver, on the packaged
 // assets: Play held back until the warm-up has drawn its frames, the statistics previews drawn once
 // when asked and never during a round, and the dialogs' blurred, dimmed backdrop. Every frame checked
-// is also saved under the system's temporary folder to look at.
-#include "engine/core/image.h"
-#include "engine/platform/app.h"
+// is also saved under build/menu_screens/ of this checkout to look at.
 #include "engine/scene/offscreen_view.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/texture_rect.h"
-#include "game/main.h"
+#include "tests/game_integration/game_fixture.h"
 #include "ui/menu_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace mervak {
 namespace {
@@ -42,45 +38,15 @@ double brightness(const Image& shot, int x0, int y0, int x1, int y1) {
     return sum / ((x1 - x0) * (y1 - y0));
 }
 
-class MenuScreens : public ::testing::Test {
+class MenuScreens : public GameFixture {
 protected:
-    void SetUp() override {
-        data_home_ = std::filesystem::temp_directory_path() / ("mervak_menu_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(data_home_);
-        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
-        std::string error;
-        app_ = App::create({}, error);
-        ASSERT_TRUE(app_) << error;
-        if (!app_->has_gl()) GTEST_SKIP() << "no GL context";
-        game_ = app_->tree().root().add_child(std::make_unique<GameController>(*app_));
-        app_->set_delegate(game_);
-        ASSERT_TRUE(game_->start_up()) << game_->startup_error;
-    }
-    void TearDown() override {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_home_, ec);
-    }
-    void frames(double seconds) {
-        for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) app_->advance(1.0 / 60.0);
-    }
-    Image shoot(const std::string& name) {
-        Image shot;
-        app_->call_after_next_frame([&] { shot = app_->read_frame(); });
-        app_->step_frame(1.0 / 60.0);
-        const std::string path = (std::filesystem::temp_directory_path() / name).string();
-        EXPECT_TRUE(save_png(shot, path)) << path;
-        return shot;
-    }
+    MenuScreens() : GameFixture("menu_screens") {}
+    void SetUp() override { start(); }
     std::vector<std::uint64_t> renders() const {
         std::vector<std::uint64_t> out;
         for (const auto& view : game_->stats_previews) out.push_back(view->render_count());
         return out;
     }
-
-    std::filesystem::path data_home_;
-    std::unique_ptr<App> app_;
-    GameController* game_ = nullptr;
 };
 
 TEST_F(MenuScreens, PlayWaitsForTheWarmUpFrames) {
@@ -88,14 +54,7 @@ TEST_F(MenuScreens, PlayWaitsForTheWarmUpFrames) {
     EXPECT_TRUE(c.in_menu);
     EXPECT_TRUE(c.play_button->disabled());
     // Pressed now, it does nothing.
-    InputEvent click;
-    click.kind = InputKind::MouseButton;
-    click.button = MouseButton::Left;
-    click.position = glm::dvec2(c.play_button->global_rect().center());
-    click.pressed = true;
-    app_->inject_event(click);
-    click.pressed = false;
-    app_->inject_event(click);
+    press(*c.play_button);
     EXPECT_TRUE(c.in_menu);
     app_->step_frame(1.0 / 60.0);
     int waited = 1;
@@ -189,23 +148,17 @@ TEST_F(MenuScreens, TheDialogsBlurAndDimTheMenuBehindThem) {
     }
 }
 
-TEST(MenuHeadless, PlayIsNeverHeldBackWithoutADisplay) {
-    const std::string home = (std::filesystem::temp_directory_path() / ("mervak_menu_headless_" + std::to_string(::getpid()))).string();
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    {
-        auto app = App::create_for_tests();
-        auto* game = app->tree().root().add_child(std::make_unique<GameController>(*app));
-        app->set_delegate(game);
-        ASSERT_TRUE(game->start_up()) << game->startup_error;
-        EXPECT_EQ(app->display_name(), "headless");
-        EXPECT_FALSE(game->play_button->disabled());
-        EXPECT_TRUE(game->in_menu);
-        EXPECT_TRUE(game->menu_screen->is_visible_in_tree());
-        EXPECT_TRUE(game->active_items.empty());
-        EXPECT_EQ(game->menu_total->text(), std::to_string(game->total_points));
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
+using MenuHeadless = GameFixture;
+
+TEST_F(MenuHeadless, PlayIsNeverHeldBackWithoutADisplay) {
+    start_headless();
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(app_->display_name(), "headless");
+    EXPECT_FALSE(game_->play_button->disabled());
+    EXPECT_TRUE(game_->in_menu);
+    EXPECT_TRUE(game_->menu_screen->is_visible_in_tree());
+    EXPECT_TRUE(game_->active_items.empty());
+    EXPECT_EQ(game_->menu_total->text(), std::to_string(game_->total_points));
 }
 
 }  // namespace

@@ -1,27 +1,23 @@
 // The finisher drawn for real in the 501 x 924 window under SDL's offscreen driver, on the packaged
 // assets: the warm-up behind the menu, the litter hanging in the air as it slows, and the eye bar
 // across Dunvel's eyes, readable from behind and in front of nothing that falls before it. Checked
-// by region on the pixels read back; the frames are also saved under this checkout's build folder.
-#include "engine/core/image.h"
+// by region on the pixels read back; the frames are also saved under build/mogg_screens/ of this checkout.
 #include "engine/media/sound_player.h"
-#include "engine/platform/app.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/panel.h"
 #include "game/litter.h"
-#include "game/main.h"
 #include "props/mogged_tag.h"
+#include "tests/game_integration/game_fixture.h"
 #include "ui/mogg_button.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <limits>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace mervak {
 namespace {
@@ -43,41 +39,16 @@ int count_luma(const Image& shot, Box b, int lo, int hi) {
     return n;
 }
 
-class MoggScreens : public ::testing::Test {
+class MoggScreens : public GameFixture {
 protected:
+    MoggScreens() : GameFixture("mogg_screens") {}
     void SetUp() override {
-        data_home_ = std::filesystem::temp_directory_path() / ("mervak_mogg_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(data_home_);
-        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
-        std::string error;
-        app_ = App::create({}, error);
-        ASSERT_TRUE(app_) << error;
-        if (!app_->has_gl()) GTEST_SKIP() << "no GL context";
-        game_ = app_->tree().root().add_child(std::make_unique<GameController>(*app_));
-        app_->set_delegate(game_);
-        ASSERT_TRUE(game_->start_up()) << game_->startup_error;
-        game_->rng.seed(7);
-    }
-    void TearDown() override {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_home_, ec);
-    }
-    void ticks(int count) {
-        for (int i = 0; i < count; ++i) app_->step_tick(1.0 / 60.0);
+        start();
+        if (ready()) game_->rng.seed(7);
     }
     // Frames without ticks, so the interface settles while the round stands still.
     void settle() {
         for (int i = 0; i < 60; ++i) app_->step_frame(1.0 / 60.0);
-    }
-    Image shoot(const std::string& name) {
-        Image shot;
-        app_->call_after_next_frame([&] { shot = app_->read_frame(); });
-        app_->step_frame(1.0 / 60.0);
-        std::filesystem::create_directories("build/mogg_screens");
-        const std::string path = (std::filesystem::path("build/mogg_screens") / name).string();
-        EXPECT_TRUE(save_png(shot, path)) << path;
-        return shot;
     }
     // The backing's rectangle on screen as the camera projects it now (view offsets included).
     Box bar_on_screen() const {
@@ -107,10 +78,6 @@ protected:
         ASSERT_GE(c._current_aura(), 200);
         ASSERT_TRUE(c.mogg_button->available());
     }
-
-    std::filesystem::path data_home_;
-    std::unique_ptr<App> app_;
-    GameController* game_ = nullptr;
 };
 
 TEST_F(MoggScreens, TheWarmUpShowsTheBarForTwoDrawnFramesBehindTheMenuAndPutsItAllAway) {
@@ -149,14 +116,7 @@ TEST_F(MoggScreens, TheLitterHangsInTheAirThenTheBarLandsAcrossTheEyesWithAKick)
     round_in_full_flow();
     ASSERT_GE(c.active_items.size(), 4u);
     // A click on the HUD's mogg button starts it.
-    for (const bool down : {true, false}) {
-        InputEvent click;
-        click.kind = InputKind::MouseButton;
-        click.button = MouseButton::Left;
-        click.position = glm::dvec2(c.mogg_button->global_rect().center());
-        click.pressed = down;
-        app_->inject_event(click);
-    }
+    press(*c.mogg_button);
     ASSERT_EQ(c.mogg_phase, GameController::MoggPhase::slowing);
     ticks(30);
     ASSERT_EQ(c.mogg_phase, GameController::MoggPhase::slowing);

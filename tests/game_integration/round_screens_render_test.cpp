@@ -1,22 +1,17 @@
 // The round's screens drawn for real in the 501 x 924 window under SDL's offscreen driver, on the
 // packaged assets: the result screen with a gain and with a loss (and the save-failure line), the
 // grenade warning over the scene, and the explosion clip. Checked by region on the pixels read back; every frame is also saved
-// under the system's temporary folder to look at.
-#include "engine/core/image.h"
+// under build/round_screens/ of this checkout to look at.
 #include "engine/media/video_player.h"
-#include "engine/platform/app.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "game/main.h"
+#include "tests/game_integration/game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -53,46 +48,13 @@ Rgb at(const Image& shot, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-class RoundScreens : public ::testing::Test {
+class RoundScreens : public GameFixture {
 protected:
+    RoundScreens() : GameFixture("round_screens") {}
     void SetUp() override {
-        data_home_ = std::filesystem::temp_directory_path() / ("mervak_screens_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(data_home_);
-        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
-        std::string error;
-        app_ = App::create({}, error);
-        ASSERT_TRUE(app_) << error;
-        if (!app_->has_gl()) GTEST_SKIP() << "no GL context";
-        game_ = app_->tree().root().add_child(std::make_unique<GameController>(*app_));
-        app_->set_delegate(game_);
-        ASSERT_TRUE(game_->start_up()) << game_->startup_error;
-        app_->step_frame(1.0 / 60.0);
+        start();
+        if (ready()) app_->step_frame(1.0 / 60.0);
     }
-    void TearDown() override {
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_home_, ec);
-    }
-
-    // Frames of 1/60 s with their fixed ticks, as the loop runs them.
-    void frames(double seconds) {
-        for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) app_->advance(1.0 / 60.0);
-    }
-    // Draws one more frame, keeps it, and saves it as `name` under this checkout's build folder, where
-    // no other checkout's test run writes.
-    Image shoot(const std::string& name) {
-        Image shot;
-        app_->call_after_next_frame([&] { shot = app_->read_frame(); });
-        app_->step_frame(1.0 / 60.0);
-        std::filesystem::create_directories("build/round_screens");
-        const std::string path = (std::filesystem::path("build/round_screens") / name).string();
-        EXPECT_TRUE(save_png(shot, path)) << path;
-        return shot;
-    }
-
-    std::filesystem::path data_home_;
-    std::unique_ptr<App> app_;
-    GameController* game_ = nullptr;
 };
 
 TEST_F(RoundScreens, AGainIsCountedUpInGreenOnBlackWithTheTwoButtons) {

@@ -2,23 +2,19 @@
 // driver on the packaged assets, in the desktop window and in the phone layout. Checked against the
 // pictures themselves where nothing stands in front of them; every frame is also saved under
 // build/scene_dressing/ of this checkout to look at.
-#include "engine/core/image.h"
-#include "engine/platform/app.h"
 #include "engine/platform/data_paths.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/texture_rect.h"
-#include "game/main.h"
 #include "props/collar_hint_3d.h"
+#include "tests/game_integration/game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <tuple>
 
 namespace mervak {
 namespace {
@@ -34,36 +30,24 @@ constexpr int CLEAR_EDGE = 60;
 bool white(const std::uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
 bool dark(const std::uint8_t* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; }
 
-class SceneDressing : public ::testing::Test {
+class SceneDressing : public GameFixture {
 protected:
+    SceneDressing() : GameFixture("scene_dressing") {}
     // The game started in a window of `w` x `h`, the phone layout when asked.
     void start(int w, int h, bool phone) {
-        data_home_ = std::filesystem::temp_directory_path() / ("mervak_dressing_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(data_home_);
-        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
         AppOptions options;
         if (phone) options.user_args = {"--test-android-layout"};
         options.window_size = {w, h};
-        std::string error;
-        app_ = App::create(options, error);
-        ASSERT_TRUE(app_) << error;
-        if (!app_->has_gl()) GTEST_SKIP() << "no GL context";
+        open_window(options);
+        if (stopped()) return;
         ASSERT_EQ(app_->drawable_size(), glm::ivec2(w, h));
-        game_ = app_->tree().root().add_child(std::make_unique<GameController>(*app_));
-        app_->set_delegate(game_);
-        ASSERT_TRUE(game_->start_up()) << game_->startup_error;
+        start_game();
+        if (!ready()) return;
         game_->rng.seed(7);
         // Nothing here may reach a browser.
         game_->board_link_opener = [](const std::string&) { return 0; };
         app_->step_frame(1.0 / 60.0);
         game_->_start_game();
-    }
-    bool ready() const { return game_ && !HasFatalFailure() && !IsSkipped(); }
-    void TearDown() override {
-        game_ = nullptr;
-        app_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_home_, ec);
     }
 
     // `seconds` of the round: its fixed ticks, with a frame every half second (the idle clock runs
@@ -73,16 +57,6 @@ protected:
             for (int i = 0; i < 30; ++i) app_->step_tick(1.0 / 60.0);
             app_->step_frame(0.5);
         }
-    }
-    Image shoot(const std::string& name) {
-        Image shot;
-        app_->call_after_next_frame([&] { shot = app_->read_frame(); });
-        app_->step_frame(1.0 / 60.0);
-        // Kept in this checkout's build folder, where no other checkout's test run writes.
-        const std::filesystem::path folder = "build/scene_dressing";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(save_png(shot, (folder / name).string())) << name;
-        return shot;
     }
     // Pixels of the column band x0..x1 on row `y` of the shot that differ from the picture's row
     // `picture_y` (scaled to the shot's width) by more than `tolerance`.
@@ -95,10 +69,6 @@ protected:
         }
         return n;
     }
-
-    std::filesystem::path data_home_;
-    std::unique_ptr<App> app_;
-    GameController* game_ = nullptr;
 };
 
 std::shared_ptr<Image> picture(const char* asset) {
@@ -226,22 +196,22 @@ TEST_F(SceneDressing, TheIdleHintsArrowsShowOverTheCollar) {
 }
 
 // Headless, on the packaged character: the phone picture finds the real head and lines up with it.
-TEST(PhoneClassroom, LinesUpWithThePackagedHead) {
+using PhoneClassroom = GameFixture;
+
+TEST_F(PhoneClassroom, LinesUpWithThePackagedHead) {
     AppOptions options;
     options.user_args = {"--test-android-layout"};
     options.window_size = {1080, 2400};
-    auto app = App::create_for_tests(options);
-    auto* game = app->tree().root().add_child(std::make_unique<GameController>(*app));
-    app->set_delegate(game);
-    ASSERT_TRUE(game->start_up()) << game->startup_error;
-    ASSERT_NE(game->head_silhouette, nullptr);
-    const glm::dvec2 head = game->_head_screen_range();
+    start_headless(options);
+    ASSERT_TRUE(ready());
+    ASSERT_NE(game_->head_silhouette, nullptr);
+    const glm::dvec2 head = game_->_head_screen_range();
     // The head sits in the lower part of a tall phone screen, at 300 px per unit some 0.5 to 1 unit tall.
     EXPECT_GT(head.x, 1200.0);
     EXPECT_LT(head.y, 2400.0);
     EXPECT_GT(head.y - head.x, 150.0);
     EXPECT_LT(head.y - head.x, 300.0);
-    const TextureRect& bg = *game->android_background;
+    const TextureRect& bg = *game_->android_background;
     EXPECT_NEAR(bg.position().y + 1467.0 * bg.size().y / 2440.0, (head.x + head.y) * 0.5 + 6.0, 1e-3);
 }
 
