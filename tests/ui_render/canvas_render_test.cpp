@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +24,7 @@
 #include "engine/ui/shader_rect.h"
 #include "engine/ui/texture_rect.h"
 #include "engine/ui/theme.h"
+#include "tests/ui_render/canvas_window.h"
 
 namespace mervak {
 namespace {
@@ -48,13 +47,8 @@ class CanvasRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         window_ = new GlWindow();
-        GlWindowOptions o;
-        o.width = W;
-        o.height = H;
-        o.hidden = true;
-        o.resizable = false;
         std::string error;
-        if (!window_->open(o, error)) {
+        if (!open_hidden_window(*window_, W, H, error)) {
             skip_ = error;
             return;
         }
@@ -79,23 +73,7 @@ protected:
 
     // Draws the tree over a clear colour and reads the frame back, rows top to bottom.
     Image render(float r = 0.2f, float g = 0.3f, float b = 0.35f) {
-        tree.deferred().flush();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, W, H);
-        glClearColor(r, g, b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        renderer_->draw_layers(tree, -100, 100, W, H);
-        Image img;
-        img.width = W;
-        img.height = H;
-        img.rgba.resize(static_cast<std::size_t>(W) * H * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<std::uint8_t> raw(img.rgba.size());
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        for (int y = 0; y < H; ++y)
-            std::copy_n(raw.data() + static_cast<std::size_t>(H - 1 - y) * W * 4, W * 4, img.pixel(0, y));
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return img;
+        return draw_canvas(*renderer_, tree, W, H, r, g, b);
     }
     static Rgba at(const Image& img, int x, int y) {
         const std::uint8_t* p = img.pixel(x, y);

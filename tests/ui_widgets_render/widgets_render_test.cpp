@@ -1,10 +1,8 @@
 // The game's widgets drawn for real (SDL's offscreen driver) on the HUD's dark backing: the switch off
 // and on, the aura readout with a pending loss, the mogg button with and without its sheen, and the
 // four button looks. Checked by region on the pixels read back; each picture is also saved in
-// <temp>/mervak_ui_widgets_render/ for a person to look at.
+// build/ui_widgets_render/ of this checkout, where no other checkout's test run writes, to look at.
 #include <gtest/gtest.h>
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +22,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/theme.h"
 #include "game/main.h"
+#include "tests/ui_render/canvas_window.h"
 #include "ui/animated_ears_switch.h"
 #include "ui/aura_readout.h"
 #include "ui/mogg_button.h"
@@ -42,13 +41,8 @@ class WidgetsRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         window_ = new GlWindow();
-        GlWindowOptions o;
-        o.width = W;
-        o.height = H;
-        o.hidden = true;
-        o.resizable = false;
         std::string error;
-        if (!window_->open(o, error)) {
+        if (!open_hidden_window(*window_, W, H, error)) {
             skip_ = error;
             return;
         }
@@ -68,7 +62,7 @@ protected:
         window_ = nullptr;
     }
     static std::filesystem::path out_dir() {
-        return std::filesystem::temp_directory_path() / "mervak_ui_widgets_render";
+        return "build/ui_widgets_render";
     }
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << "no GL context: " << skip_;
@@ -85,22 +79,7 @@ protected:
     }
 
     Image render(const std::string& name) {
-        tree.deferred().flush();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, W, H);
-        glClearColor(0x20 / 255.0f, 0x2d / 255.0f, 0x3b / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        renderer_->draw_layers(tree, -100, 100, W, H);
-        Image img;
-        img.width = W;
-        img.height = H;
-        img.rgba.resize(static_cast<std::size_t>(W) * H * 4);
-        std::vector<std::uint8_t> raw(img.rgba.size());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        for (int y = 0; y < H; ++y)
-            std::copy_n(raw.data() + static_cast<std::size_t>(H - 1 - y) * W * 4, W * 4, img.pixel(0, y));
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        Image img = draw_canvas(*renderer_, tree, W, H, 0x20 / 255.0f, 0x2d / 255.0f, 0x3b / 255.0f);
         save_png(img, (out_dir() / (name + ".png")).string());
         return img;
     }

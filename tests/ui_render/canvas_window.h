@@ -1,0 +1,52 @@
+#pragma once
+// What the tests that draw the canvas for real share: a hidden window of a fixed size, and one
+// frame of a tree's canvas layers drawn into it and read back.
+#include "engine/core/image.h"
+#include "engine/platform/gl_window.h"
+#include "engine/render/canvas/canvas_renderer.h"
+#include "engine/core/node.h"
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mervak {
+
+// Opens `window` hidden at `w` x `h`; false and `error` filled when there is no GL context.
+inline bool open_hidden_window(GlWindow& window, int w, int h, std::string& error) {
+    GlWindowOptions o;
+    o.width = w;
+    o.height = h;
+    o.hidden = true;
+    o.resizable = false;
+    return window.open(o, error);
+}
+
+// Draws the tree's canvas layers over an opaque clear colour and reads the frame back, rows top to
+// bottom, alpha as drawn.
+inline Image draw_canvas(CanvasRenderer& renderer, SceneTree& tree, int w, int h, float r, float g, float b) {
+    tree.deferred().flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.draw_layers(tree, -100, 100, w, h);
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    std::vector<std::uint8_t> raw(img.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(raw.data() + static_cast<std::size_t>(h - 1 - y) * w * 4, w * 4, img.pixel(0, y));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return img;
+}
+
+}  // namespace mervak
