@@ -12,7 +12,6 @@
 #include <string>
 
 #include "engine/core/image.h"
-#include "engine/platform/gl_window.h"
 #include "engine/render/canvas/canvas_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_layer.h"
@@ -46,26 +45,19 @@ struct Rgba {
 class CanvasRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        window_ = new GlWindow();
+        canvas_ = new CanvasWindow(W, H);
+        if (!canvas_->no_gl.empty()) return;
         std::string error;
-        if (!open_hidden_window(*window_, W, H, error)) {
-            skip_ = error;
-            return;
-        }
-        renderer_ = new CanvasRenderer();
-        ASSERT_TRUE(renderer_->init(error)) << error;
         font_ = load_interface_font("assets/fonts/NotoSans-Regular.ttf", "assets/fonts/NotoSansMath-Regular.ttf", error);
         bold_ = Font::load("assets/fonts/NotoSans-Bold.ttf", error);
         ASSERT_TRUE(font_ && bold_) << error;
     }
     static void TearDownTestSuite() {
-        delete renderer_;
-        delete window_;
-        renderer_ = nullptr;
-        window_ = nullptr;
+        delete canvas_;
+        canvas_ = nullptr;
     }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << "no GL context: " << skip_;
+        if (!canvas_->no_gl.empty()) GTEST_SKIP() << "no GL context: " << canvas_->no_gl;
         default_theme().font = font_;
         set_ui_viewport_size(tree, {W, H});
         layer = tree.root().make_child<CanvasLayer>(1);
@@ -73,7 +65,7 @@ protected:
 
     // Draws the tree over a clear colour and reads the frame back, rows top to bottom.
     Image render(float r = 0.2f, float g = 0.3f, float b = 0.35f) {
-        return draw_canvas(*renderer_, tree, W, H, r, g, b);
+        return draw_canvas(canvas_->renderer(), tree, W, H, r, g, b);
     }
     static Rgba at(const Image& img, int x, int y) {
         const std::uint8_t* p = img.pixel(x, y);
@@ -97,10 +89,8 @@ protected:
 
     SceneTree tree;
     CanvasLayer* layer = nullptr;
-    static inline GlWindow* window_ = nullptr;
-    static inline CanvasRenderer* renderer_ = nullptr;
+    static inline CanvasWindow* canvas_ = nullptr;
     static inline std::shared_ptr<Font> font_, bold_;
-    static inline std::string skip_;
 };
 
 TEST_F(CanvasRender, RoundedPanelWithBorderAndRussianLabel) {
@@ -259,7 +249,7 @@ TEST_F(CanvasRender, ButtonsLinesPolygonsPicturesAndClipping) {
                 "inside the clip");
     expect_near(at(img, static_cast<int>(st.end().x) + 5, static_cast<int>(st.position.y) + 30), {127, 127, 127, 255}, 3,
                 "beyond the clip: the half-transparent white panel, not green");
-    EXPECT_LE(renderer_->last_draw_calls(), 6) << "batched";
+    EXPECT_LE(canvas_->renderer().last_draw_calls(), 6) << "batched";
 }
 
 TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
@@ -283,8 +273,8 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
     shaded->set_shader_parameter("amount", 1.0f);
     shaded->set_rect({200, 100, 100, 100});
     std::string error;
-    ASSERT_TRUE(renderer_->preload_shader(dir, "invert", error)) << error;
-    EXPECT_FALSE(renderer_->preload_shader(dir, "missing", error));
+    ASSERT_TRUE(canvas_->renderer().preload_shader(dir, "invert", error)) << error;
+    EXPECT_FALSE(canvas_->renderer().preload_shader(dir, "missing", error));
     EXPECT_NE(error.find("missing.frag"), std::string::npos) << error;
     std::filesystem::remove_all(dir);  // loaded: the files are not read again
 
@@ -323,7 +313,7 @@ TEST_F(CanvasRender, AShaderAtAQuarterOfTheResolutionCoversExactlyItsOwnPixels) 
     expect_near(at(img, 199, 100), {255, 230, 25, 255}, 2, "right of it");
     expect_near(at(img, 150, 60), {255, 230, 25, 255}, 2, "above it");
     expect_near(at(img, 150, 139), {255, 230, 25, 255}, 2, "below it");
-    EXPECT_EQ(renderer_->last_draw_calls(), 3) << "the panel, the reduced pass and laying it over";
+    EXPECT_EQ(canvas_->renderer().last_draw_calls(), 3) << "the panel, the reduced pass and laying it over";
 }
 
 TEST_F(CanvasRender, SoftShadowAndOutlinedText) {

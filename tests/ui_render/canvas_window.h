@@ -1,6 +1,6 @@
 #pragma once
-// What the tests that draw the canvas for real share: a hidden window of a fixed size, and one
-// frame of a tree's canvas layers drawn into it and read back.
+// What the tests that draw the canvas for real share: a hidden window of a fixed size with its
+// renderer, and one frame of a tree's canvas layers drawn into it and read back.
 #include "engine/core/image.h"
 #include "engine/platform/gl_window.h"
 #include "engine/render/canvas/canvas_renderer.h"
@@ -12,20 +12,38 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mervak {
 
-// Opens `window` hidden at `w` x `h`; false and `error` filled when there is no GL context.
-inline bool open_hidden_window(GlWindow& window, int w, int h, std::string& error) {
-    GlWindowOptions o;
-    o.width = w;
-    o.height = h;
-    o.hidden = true;
-    o.resizable = false;
-    return window.open(o, error);
-}
+// A hidden window of `w` x `h` and a canvas renderer readied in it, kept for a whole test suite.
+// Without a GL context `no_gl` says why, for the tests to skip; a renderer that fails in one is a
+// failure.
+class CanvasWindow {
+public:
+    CanvasWindow(int w, int h) {
+        GlWindowOptions o;
+        o.width = w;
+        o.height = h;
+        o.hidden = true;
+        o.resizable = false;
+        if (!window_.open(o, no_gl)) return;
+        renderer_ = std::make_unique<CanvasRenderer>();
+        std::string error;
+        EXPECT_TRUE(renderer_->init(error)) << error;
+    }
+    ~CanvasWindow() { renderer_.reset(); }  // while its context lives
+
+    CanvasRenderer& renderer() { return *renderer_; }
+
+    std::string no_gl;
+
+private:
+    GlWindow window_;
+    std::unique_ptr<CanvasRenderer> renderer_;
+};
 
 // Draws the tree's canvas layers over an opaque clear colour and reads the frame back, rows top to
 // bottom, alpha as drawn.

@@ -13,7 +13,6 @@
 
 #include "engine/core/image.h"
 #include "engine/platform/data_paths.h"
-#include "engine/platform/gl_window.h"
 #include "engine/render/canvas/canvas_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_layer.h"
@@ -40,32 +39,25 @@ struct Rgb {
 class WidgetsRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        window_ = new GlWindow();
+        canvas_ = new CanvasWindow(W, H);
+        if (!canvas_->no_gl.empty()) return;
         std::string error;
-        if (!open_hidden_window(*window_, W, H, error)) {
-            skip_ = error;
-            return;
-        }
-        renderer_ = new CanvasRenderer();
-        ASSERT_TRUE(renderer_->init(error)) << error;
         for (const char* shader : {"smooth_switch", "mogg_sheen"})
-            ASSERT_TRUE(renderer_->preload_shader(data_path("shaders"), shader, error)) << error;
+            ASSERT_TRUE(canvas_->renderer().preload_shader(data_path("shaders"), shader, error)) << error;
         font_ = load_interface_font("assets/fonts/NotoSans-Regular.ttf", error);
         bold_ = load_interface_font("assets/fonts/NotoSans-Bold.ttf", error);
         ASSERT_TRUE(font_ && bold_) << error;
         std::filesystem::create_directories(out_dir());
     }
     static void TearDownTestSuite() {
-        delete renderer_;
-        delete window_;
-        renderer_ = nullptr;
-        window_ = nullptr;
+        delete canvas_;
+        canvas_ = nullptr;
     }
     static std::filesystem::path out_dir() {
         return "build/ui_widgets_render";
     }
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << "no GL context: " << skip_;
+        if (!canvas_->no_gl.empty()) GTEST_SKIP() << "no GL context: " << canvas_->no_gl;
         default_theme().font = font_;
         default_theme().font_size = 20;
         set_ui_viewport_size(tree, {W, H});
@@ -79,7 +71,7 @@ protected:
     }
 
     Image render(const std::string& name) {
-        Image img = draw_canvas(*renderer_, tree, W, H, 0x20 / 255.0f, 0x2d / 255.0f, 0x3b / 255.0f);
+        Image img = draw_canvas(canvas_->renderer(), tree, W, H, 0x20 / 255.0f, 0x2d / 255.0f, 0x3b / 255.0f);
         save_png(img, (out_dir() / (name + ".png")).string());
         return img;
     }
@@ -111,10 +103,8 @@ protected:
 
     SceneTree tree;
     CanvasLayer* layer = nullptr;
-    static inline GlWindow* window_ = nullptr;
-    static inline CanvasRenderer* renderer_ = nullptr;
+    static inline CanvasWindow* canvas_ = nullptr;
     static inline std::shared_ptr<Font> font_, bold_;
-    static inline std::string skip_;
 };
 
 TEST_F(WidgetsRender, TheSwitchOffAndOn) {
