@@ -5,6 +5,7 @@
 #include "engine/platform/app.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/mesh_instance3d.h"
+#include "engine/ui/control.h"
 #include "game/main.h"
 
 #include <memory>
@@ -114,6 +115,12 @@ struct Game {
         e.pressed = pressed;
         e.from_touch = from_touch;
         app->inject_event(e);
+    }
+    // A left click in the middle of `control`, through the game's own input routing.
+    void press(const Control& control) {
+        const glm::dvec2 at(control.global_rect().center());
+        mouse(at, true);
+        mouse(at, false);
     }
     // A round in progress, as far as the loop's guards are concerned.
     void play() { game->in_menu = false; }

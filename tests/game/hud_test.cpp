@@ -28,12 +28,6 @@ struct HudGame : test::RoundGame {
         c._clear_items();
         settle();
     }
-    // A left click in the middle of `control`, through the game's own input routing.
-    void press(const Control& control) {
-        const glm::dvec2 at(control.global_rect().center());
-        mouse(at, true);
-        mouse(at, false);
-    }
     std::vector<double> reveals() const {
         std::vector<double> r;
         for (const HudFold* fold : c.hud_folds) r.push_back(fold->reveal());

@@ -28,11 +28,6 @@ struct MenuGame : test::RoundGame {
         c._show_menu();
         settle();
     }
-    void click(const Control* control) {
-        const glm::dvec2 at = glm::dvec2(control->global_rect().center());
-        mouse(at, true);
-        mouse(at, false);
-    }
     // A dialog opened and through its animation.
     void open_fully(void (GameController::*opener)()) {
         (c.*opener)();
@@ -61,7 +56,7 @@ TEST(Menu, TheGameWaitsInTheMenuAndPlayDropsOneItem) {
     g.pose(0.0, 0.0);
     EXPECT_NE(ui_control_at(g.app->tree(), {250.0f, 880.0f}), nullptr);
 
-    g.click(c.play_button);
+    g.press(*c.play_button);
     EXPECT_FALSE(c.in_menu);
     EXPECT_FALSE(shown(c.menu_screen));
     ASSERT_EQ(c.active_items.size(), 1u);
@@ -88,7 +83,7 @@ TEST(Menu, ComingBackShowsTheBankAndLeavesNothingOfTheRound) {
     GameController& c = g.c;
     c.total_points = 1234;
     c._show_menu();
-    g.click(c.play_button);
+    g.press(*c.play_button);
     g.catch_item(0);
     g.catch_item(4);
     g.catch_item(6);
@@ -97,7 +92,7 @@ TEST(Menu, ComingBackShowsTheBankAndLeavesNothingOfTheRound) {
     const std::int64_t bank = c.total_points;
     EXPECT_GT(bank, 1234);
     EXPECT_EQ(c.menu_total->text(), std::to_string(bank));
-    g.click(c.result_menu_button);
+    g.press(*c.result_menu_button);
     EXPECT_TRUE(c.in_menu);
     EXPECT_TRUE(shown(c.menu_screen));
     EXPECT_FALSE(shown(c.game_over_screen));

@@ -31,12 +31,6 @@ struct MoggGame : RoundGame {
         c._layout_viewport();
         settle();
     }
-    // A left click in the middle of `control`, through the game's own input routing.
-    void press(const Control& control) {
-        const glm::dvec2 at(control.global_rect().center());
-        mouse(at, true);
-        mouse(at, false);
-    }
     // A round whose aura is `aura` exactly, with nothing in flight: 57 catches make 203.
     void start_with_aura(std::int64_t aura) {
         start_at(57);
