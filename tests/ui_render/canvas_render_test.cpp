@@ -1,11 +1,10 @@
 // The canvas drawn for real under SDL's offscreen driver: rounded panels with borders, Russian text,
 // pictures, lines, clipping and shader controls, checked by region on the pixels read back. Each test
 // also saves its frame under build/ui_render_pictures/ of this checkout to look at.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,6 +33,13 @@ void save_picture(const Image& img, const std::string& name) {
     save_png(img, "build/ui_render_pictures/" + name + ".png");
 }
 
+// `name`.frag with `source`, in a fresh scratch folder of the calling test's own; returns the folder.
+std::string scratch_shader(const std::string& name, const std::string& source) {
+    std::string dir = (std::filesystem::temp_directory_path() / "mervak_ui_render_shaders_XXXXXX").string();
+    if (!mkdtemp(dir.data())) ADD_FAILURE() << "mkdtemp: " << dir;
+    std::ofstream(dir + "/" + name + ".frag") << source;
+    return dir;
+}
 
 constexpr int W = 501;
 constexpr int H = 400;
@@ -259,15 +265,11 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
     left->set_style(yellow);
     left->set_rect({0, 0, 250, H});
     // A folder of this program's own: another test program writing the same file would race this read.
-    const std::string dir = (std::filesystem::temp_directory_path() / ("mervak_ui_render_shaders_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream f(dir + "/invert.frag");
-        f << "in vec2 v_uv;\nin vec4 v_color;\nuniform sampler2D u_screen_texture;\nuniform vec2 u_viewport_size;\n"
-             "uniform float amount;\nout vec4 frag_color;\n"
-             "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
-             "  frag_color = vec4(mix(c, 1.0 - c, amount), 1.0) * v_color;\n}\n";
-    }
+    const std::string dir = scratch_shader(
+        "invert", "in vec2 v_uv;\nin vec4 v_color;\nuniform sampler2D u_screen_texture;\nuniform vec2 u_viewport_size;\n"
+                  "uniform float amount;\nout vec4 frag_color;\n"
+                  "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
+                  "  frag_color = vec4(mix(c, 1.0 - c, amount), 1.0) * v_color;\n}\n");
     auto* shaded = layer->make_child<ShaderRect>(dir, "invert");
     shaded->material().screen_texture = true;
     shaded->set_shader_parameter("amount", 1.0f);
@@ -291,21 +293,18 @@ TEST_F(CanvasRender, AShaderAtAQuarterOfTheResolutionCoversExactlyItsOwnPixels) 
     yellow.set_bg({1, 0.9f, 0.1f, 1});
     left->set_style(yellow);
     left->set_rect({0, 0, 250, H});
-    const std::string dir = "/tmp/mervak_ui_render_shaders";
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream f(dir + "/half_invert.frag");
-        f << "in vec2 v_uv;\nin vec4 v_color;\nuniform sampler2D u_screen_texture;\nuniform vec2 u_viewport_size;\n"
-             "out vec4 frag_color;\n"
-             "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
-             "  frag_color = vec4(1.0 - c, 0.5) * v_color;\n}\n";
-    }
+    const std::string dir = scratch_shader(
+        "half_invert", "in vec2 v_uv;\nin vec4 v_color;\nuniform sampler2D u_screen_texture;\nuniform vec2 u_viewport_size;\n"
+                       "out vec4 frag_color;\n"
+                       "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
+                       "  frag_color = vec4(1.0 - c, 0.5) * v_color;\n}\n");
     auto* shaded = layer->make_child<ShaderRect>(dir, "half_invert");
     shaded->material().screen_texture = true;
     shaded->material().resolution = 0.25f;
     shaded->set_rect({101, 61, 98, 78});
     const Image img = render(0.0f, 0.0f, 0.0f);
-    save_png(img, "/tmp/ui_render_reduced_shader.png");
+    std::filesystem::remove_all(dir);
+    save_picture(img, "reduced_shader");
     // Half of the inverted yellow over the yellow, inside; untouched right outside its edges.
     expect_near(at(img, 150, 100), {128, 128, 128, 255}, 4, "the middle, half inverted");
     expect_near(at(img, 102, 62), {128, 128, 128, 255}, 6, "just inside the corner");
