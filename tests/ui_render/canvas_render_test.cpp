@@ -33,6 +33,10 @@ void save_picture(const Image& img, const std::string& name) {
     save_png(img, "build/ui_render_pictures/" + name + ".png");
 }
 
+// What a shader control that reads the screen drawn before it is given.
+constexpr const char* SCREEN_SHADER_INPUTS =
+    "in vec2 v_uv;\nin vec4 v_color;\nuniform sampler2D u_screen_texture;\nuniform vec2 u_viewport_size;\n";
+
 // `name`.frag with `source`, in a fresh scratch folder of the calling test's own; returns the folder.
 std::string scratch_shader(const std::string& name, const std::string& source) {
     std::string dir = (std::filesystem::temp_directory_path() / "mervak_ui_render_shaders_XXXXXX").string();
@@ -72,6 +76,14 @@ protected:
     // Draws the tree over a clear colour and reads the frame back, rows top to bottom.
     Image render(float r = 0.2f, float g = 0.3f, float b = 0.35f) {
         return draw_canvas(canvas_->renderer(), tree, W, H, r, g, b);
+    }
+    // A yellow panel over the left half, for a shader to the right of it to read.
+    void yellow_left_half() {
+        auto* left = layer->make_child<Panel>();
+        StyleBoxFlat yellow;
+        yellow.set_bg({1, 0.9f, 0.1f, 1});
+        left->set_style(yellow);
+        left->set_rect({0, 0, 250, H});
     }
     static Rgba at(const Image& img, int x, int y) {
         const std::uint8_t* p = img.pixel(x, y);
@@ -259,17 +271,12 @@ TEST_F(CanvasRender, ButtonsLinesPolygonsPicturesAndClipping) {
 }
 
 TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
-    auto* left = layer->make_child<Panel>();
-    StyleBoxFlat yellow;
-    yellow.set_bg({1, 0.9f, 0.1f, 1});
-    left->set_style(yellow);
-    left->set_rect({0, 0, 250, H});
-    // A folder of this program's own: another test program writing the same file would race this read.
+    yellow_left_half();
     const std::string dir = scratch_shader(
-        "invert", "in vec2 v_uv;\nin vec4 v_color;\nuniform sampler2D u_screen_texture;\nuniform vec2 u_viewport_size;\n"
-                  "uniform float amount;\nout vec4 frag_color;\n"
-                  "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
-                  "  frag_color = vec4(mix(c, 1.0 - c, amount), 1.0) * v_color;\n}\n");
+        "invert", std::string(SCREEN_SHADER_INPUTS) +
+                      "uniform float amount;\nout vec4 frag_color;\n"
+                      "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
+                      "  frag_color = vec4(mix(c, 1.0 - c, amount), 1.0) * v_color;\n}\n");
     auto* shaded = layer->make_child<ShaderRect>(dir, "invert");
     shaded->material().screen_texture = true;
     shaded->set_shader_parameter("amount", 1.0f);
@@ -288,16 +295,12 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
 }
 
 TEST_F(CanvasRender, AShaderAtAQuarterOfTheResolutionCoversExactlyItsOwnPixels) {
-    auto* left = layer->make_child<Panel>();
-    StyleBoxFlat yellow;
-    yellow.set_bg({1, 0.9f, 0.1f, 1});
-    left->set_style(yellow);
-    left->set_rect({0, 0, 250, H});
+    yellow_left_half();
     const std::string dir = scratch_shader(
-        "half_invert", "in vec2 v_uv;\nin vec4 v_color;\nuniform sampler2D u_screen_texture;\nuniform vec2 u_viewport_size;\n"
-                       "out vec4 frag_color;\n"
-                       "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
-                       "  frag_color = vec4(1.0 - c, 0.5) * v_color;\n}\n");
+        "half_invert", std::string(SCREEN_SHADER_INPUTS) +
+                           "out vec4 frag_color;\n"
+                           "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
+                           "  frag_color = vec4(1.0 - c, 0.5) * v_color;\n}\n");
     auto* shaded = layer->make_child<ShaderRect>(dir, "half_invert");
     shaded->material().screen_texture = true;
     shaded->material().resolution = 0.25f;
