@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs. `bootstrap.sh` covers building, playing and testing;
-# `bootstrap.sh --authoring` adds the tools that remake the packaged assets.
+# `bootstrap.sh --authoring` adds the tools that remake the packaged assets, `bootstrap.sh --bench`
+# the ones that measure start-up and frames side by side (scripts/startup_vs_floor.sh).
 # Idempotent: when everything is there it only asks dpkg and returns.
 set -euo pipefail
 
@@ -21,8 +22,15 @@ authoring_pkgs=(
   imagemagick fonts-noto-core
 )
 
+bench_pkgs=(hyperfine linux-perf xdotool util-linux)
+
 want=("${build_pkgs[@]}")
-if [[ "${1:-}" == "--authoring" ]]; then want+=("${authoring_pkgs[@]}"); fi
+for arg in "$@"; do
+  case "$arg" in
+    --authoring) want+=("${authoring_pkgs[@]}") ;;
+    --bench) want+=("${bench_pkgs[@]}") ;;
+  esac
+done
 
 missing=()
 for p in "${want[@]}"; do
