@@ -49,6 +49,8 @@ void GameController::_queue_progress_save() {
 void GameController::_poll_progress_save() {
     saves.poll_progress_save();
     _show_save_status();
+    // A save on the worker or waiting for its retry is looked after even while nothing moves.
+    if (saves.save_pending()) app.tree().request_frame_in(0.1);
 }
 
 // The app going to the background or the window closing: a save still waiting is written now.
