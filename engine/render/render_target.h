@@ -11,8 +11,10 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
-    // (Re)creates the buffers when the size or sample count changed.
-    void ensure(int width, int height, int samples);
+    // (Re)creates the buffers when the size, the sample count or the way of resolving changed.
+    // With `resolve_in_shader` (and samples > 0) the samples stay in a multisampled texture that the
+    // reader averages itself (multisample_texture()): no resolve pass and no resolved copy.
+    void ensure(int width, int height, int samples, bool resolve_in_shader = false);
     // Binds the buffer to draw into, with its viewport.
     void bind_for_drawing() const;
     // Folds the samples into the texture (nothing to do without multisampling); the whole buffer
@@ -20,6 +22,7 @@ public:
     void resolve() const { resolve(0, 0, width_, height_); }
     void resolve(int x, int y, int w, int h) const;
     unsigned texture() const { return resolve_texture_; }
+    unsigned multisample_texture() const { return msaa_texture_; }
     unsigned resolve_framebuffer() const { return resolve_fbo_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -28,12 +31,16 @@ public:
 private:
     void release();
     int width_ = 0, height_ = 0, samples_ = -1;
-    unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0;
+    unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0, msaa_texture_ = 0;
     unsigned resolve_fbo_ = 0, resolve_texture_ = 0, resolve_depth_ = 0;
 };
 
 // The largest sample count the GPU offers for colour buffers.
 int max_msaa_samples();
+
+// Whether shaders can read the samples of a multisampled texture (desktop OpenGL 3.2 and later; not
+// OpenGL ES 3.0, which resolves with a blit).
+bool can_read_multisample_textures();
 
 // Whether writes to sRGB buffers are encoded. Always so on OpenGL ES; desktop OpenGL needs it
 // switched on, and off again before drawing to the screen. The one desktop-only call.
