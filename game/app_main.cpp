@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The packaged data loads on a worker while the window and its GL context are being made.
+    auto preload = mervak::start_preload();
     std::string error;
     auto app = mervak::App::create(options, error);
     if (!app) {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     // The game controller is the root of the only scene; its start-up applies the window rules.
     auto* game = app->tree().root().add_child(std::make_unique<mervak::GameController>(*app));
     app->set_delegate(game);
+    game->_take_preload(preload.get());
     if (!game->start_up()) {
         std::fprintf(stderr, "mervak: %s\n", game->startup_error.c_str());
         return 1;

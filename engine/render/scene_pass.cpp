@@ -1,6 +1,6 @@
 #include "engine/render/scene_pass.h"
 
-#include "engine/render/mesh_lod.h"
+#include "engine/scene/mesh_lod.h"
 
 #include "engine/core/color.h"
 #include "engine/scene/light3d.h"
