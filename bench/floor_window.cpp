@@ -1,12 +1,13 @@
 // The floor for start-up: the least a program can do to show a first frame in the game's window.
 // It opens the window with the game's own attributes (see engine/platform/gl_window.cpp: OpenGL 3.3
 // core, double-buffered, no depth or stencil planes, 501 × 924, resizable, high-density aware, swap
-// interval 1), clears it once to the game's clear colour, swaps once and quits. It links nothing but
+// interval 1), clears it once to the game's clear colour, swaps once and quits at once. It links nothing but
 // SDL2 and libepoxy, so the libraries the game loads at exec count against the game, not the floor.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int, char**) {
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -34,10 +35,8 @@ int main(int, char**) {
     glClearColor(0x20 / 255.0f, 0x2d / 255.0f, 0x3b / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
-    // Made to draw: the first frame counts only once the driver has really done it.
+    // Made to draw: the first frame counts only once the driver has really done it. Then it ends at
+    // once, as the game does on the desktop, leaving the window and the context to the system.
     glFinish();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    std::_Exit(0);
 }

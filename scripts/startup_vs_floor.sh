@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up against its floor, side by side: the game from exec to its first drawn frame
 # (`mervak --frames=1`) and the bare window of bench/floor_window.cpp, run alternately by hyperfine
-# on all cores and pinned to two (taskset -c 0,1). Prints both medians with their ratio, and the
+# on all cores and pinned to two (taskset -c 0,1), taking turns in blocks of five runs. Prints both
+# medians with their ratio, and the
 # peak memory (maximum resident set) of each with its ratio.
 #
-#   bash scripts/startup_vs_floor.sh [build dir] [runs]      (defaults: build/release, 30)
+#   bash scripts/startup_vs_floor.sh [build dir] [runs]      (defaults: build/release, 30 of each)
 #
 # Needs a display: $DISPLAY when set, else an Xvfb of its own on :$MERVAK_BENCH_DISPLAY (99).
 # hyperfine comes with `bash scripts/bootstrap.sh --bench`. Progress goes to a scratch folder.
@@ -12,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${2:-30}
+block=5
+rounds=$(( (runs + block - 1) / block ))
 game="$build/game/mervak"
 floor="$build/bench/floor_window"
 for f in "$game" "$floor"; do
@@ -34,14 +37,25 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 export XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
-median() { python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(" ".join(str(x["median"]) for x in r))' "$1"; }
-
 measure() {  # label, then the prefix that pins the processes (may be empty)
   local label=$1; shift
-  hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "$scratch/$label.json" \
-    -n floor "$* $floor" -n game "$* $game --frames=1" >/dev/null
-  read -r f g < <(median "$scratch/$label.json")
-  python3 -c 'import sys; f,g=map(float,sys.argv[2:]); print(f"{sys.argv[1]:>9}: floor {f*1000:7.1f} ms, game {g*1000:7.1f} ms, start-up ratio {g/f:.2f}")' "$label" "$f" "$g"
+  # hyperfine runs one command's runs in a row, so the two take turns in short blocks: a busy
+  # spell on the machine then falls on both alike.
+  local round
+  for round in $(seq 1 "$rounds"); do
+    hyperfine -N --style none --warmup 1 --runs "$block" --export-json "$scratch/$label.$round.json" \
+      -n floor "$* $floor" -n game "$* $game --frames=1" >/dev/null 2>&1
+  done
+  python3 - "$label" "$scratch/$label".*.json <<'PY'
+import json, statistics, sys
+label, files = sys.argv[1], sys.argv[2:]
+times = {"floor": [], "game": []}
+for f in files:
+    for r in json.load(open(f))["results"]:
+        times[r["command"]] += r["times"]
+f, g = statistics.median(times["floor"]), statistics.median(times["game"])
+print(f"{label:>9}: floor {f*1000:7.1f} ms, game {g*1000:7.1f} ms (medians of {len(times['game'])} runs each), start-up ratio {g/f:.2f}")
+PY
 }
 
 peak_kb() {  # median maximum resident set of five runs, in kB
