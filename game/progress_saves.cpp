@@ -1,6 +1,6 @@
 // The lifetime bank and catch counters on their way to the progress file: loaded once at start-up,
-// saved at once when an award is banked, after every catch at once on the desktop or on the worker
-// thread on the phone, polled every frame, and flushed when the app goes away.
+// saved at once when an award is banked, after every catch on the writer's worker thread, polled
+// every frame, and flushed when the app goes away.
 #include "engine/ui/label.h"
 #include "game/main.h"
 #include "progress/progress_store.h"
@@ -22,7 +22,6 @@ void GameController::_choose_save_path() {
         }
     }
     saves.save_path = save_path;
-    saves.android_layout = _android_layout();
 }
 
 void GameController::_load_progress() {
