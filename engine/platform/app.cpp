@@ -157,8 +157,10 @@ bool App::frame_due() const {
     if (events_since_frame_ || !after_frame_.empty() || tree_->deferred().pending() > 0) return true;
     if (tree_->frame_requested() || tree_->tweens().moving()) return true;
     if (MediaHub::seconds_to_next_poll() <= 0.0) return true;
-    for (const OffscreenView* view : OffscreenView::live_views())
-        if (view->update_mode() == OffscreenView::UpdateMode::Once) return true;
+    // A preview waits for the renderer's next frame; without a display nothing would ever draw it.
+    if (has_gl())
+        for (const OffscreenView* view : OffscreenView::live_views())
+            if (view->update_mode() == OffscreenView::UpdateMode::Once) return true;
     return false;
 }
 
