@@ -34,8 +34,10 @@ struct Round {
         }
         game->rng.seed(1);
         game->in_menu = false;
+        game->_set_hud_visible(true);  // as in a round: the drag's hit test passes over the panel
         game->_reset_stream();
         game->_clear_items();
+        app->run_deferred();  // the interface settles, as at the end of the first frame
     }
 };
 

@@ -67,6 +67,15 @@ void GameController::_commit_aura_loss() {
     _update_aura_ui();
 }
 
+// The round's award, once: the pending loss is taken, the aura as it then stands becomes the award, and
+// the award goes into the bank. The first grenade fuse does it, or else the end of the round.
+void GameController::_freeze_award() {
+    if (round_credited) return;
+    _commit_aura_loss();
+    round_points = _current_aura();
+    _credit_round();
+}
+
 void GameController::_credit_round() {
     if (round_credited) return;
     // A bank loaded at the very edge of the 64-bit range stops there instead of wrapping round.

@@ -3,6 +3,7 @@
 #include "engine/core/color.h"
 #include "engine/platform/data_paths.h"
 #include "engine/render/canvas/canvas_renderer.h"
+#include "engine/render/shader_check.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
 #include "engine/ui/gui.h"
@@ -45,8 +46,9 @@ void GameController::_layout_viewport() {
     // The interface layers anchor to the viewport; the result column sits in the safe rectangle.
     set_ui_viewport_size(app.tree(), glm::vec2(area));
     _layout_result_screen();
-    // The HUD, the idle hint and the phone background take their places in the safe rectangle here
-    // as they join the game.
+    _layout_hud();
+    // The idle hint and the phone background take their places in the safe rectangle here as they
+    // join the game.
 }
 
 glm::dvec4 GameController::_safe_viewport_rect() const {
@@ -83,7 +85,14 @@ bool GameController::_create_renderers() {
     renderer = std::make_unique<Renderer>();
     if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
     canvas = std::make_unique<CanvasRenderer>();
-    if (!canvas->init(error)) return _fail(error);
+    if (!canvas->init(error, engine_shader_dir())) return _fail(error);
+    // Every shader the game can draw with compiles now, or start-up stops naming the file: the
+    // engine's own and whatever the game's folder holds.
+    for (const std::string& dir : {engine_shader_dir(), data_path("shaders")})
+        if (!check_shader_folder(dir, canvas->standard_vertex(), error)) return _fail(error);
+    // The widgets' own shaders are kept loaded from the start, so their first frame waits for nothing.
+    for (const char* shader : {"smooth_switch", "mogg_sheen"})
+        if (!canvas->preload_shader(data_path("shaders"), shader, error)) return _fail(error);
     return true;
 }
 

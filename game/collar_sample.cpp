@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -25,12 +24,13 @@ bool read_vector(const nlohmann::json& value, glm::dvec3& out) {
     return true;
 }
 
-void append_vector(std::string& out, const char* key, const glm::dvec3& v) {
-    char buf[160];
-    // Negative zero prints as 0 so that the text does not depend on how a value reached zero.
-    auto clean = [](double d) { return std::fabs(d) < 5e-7 ? 0.0 : d; };
-    std::snprintf(buf, sizeof buf, "\"%s\": [%.6f, %.6f, %.6f]", key, clean(v.x), clean(v.y), clean(v.z));
-    out += buf;
+// Six decimals (a micrometre of the model) keep a re-bake byte for byte the same; values too large for
+// that to matter are written as they are. Negative zero is written as 0 so that the text does not
+// depend on how a value reached zero.
+double rounded(double d) {
+    if (std::fabs(d) < 5e-7) return 0.0;
+    if (std::fabs(d) >= 1e9) return d;
+    return std::round(d * 1e6) / 1e6;
 }
 
 }  // namespace
@@ -85,16 +85,18 @@ std::optional<std::vector<CollarSample>> load_collar_samples(const std::string& 
 }
 
 std::string collar_samples_json(const std::vector<CollarSample>& samples) {
+    // The JSON library writes every value; the file keeps one sample per line, its keys in the order
+    // they are read.
     std::string out = "[\n";
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const CollarSample& s = samples[i];
         const glm::dvec3* fields[5] = {&s.rest, &s.left, &s.right, &s.pull, &s.inner};
-        out += "  {";
+        nlohmann::ordered_json sample = nlohmann::ordered_json::object();
         for (int k = 0; k < 5; ++k) {
-            if (k) out += ", ";
-            append_vector(out, KEYS[k], *fields[k]);
+            const glm::dvec3& v = *fields[k];
+            sample[KEYS[k]] = {rounded(v.x), rounded(v.y), rounded(v.z)};
         }
-        out += i + 1 < samples.size() ? "},\n" : "}\n";
+        out += "  " + sample.dump() + (i + 1 < samples.size() ? ",\n" : "\n");
     }
     out += "]\n";
     return out;

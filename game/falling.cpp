@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace mervak {
@@ -92,7 +94,10 @@ void GameController::_on_item_caught(Litter& item, const CatchHit& hit) {
     bounce_elapsed = 0.0;
     if (catch_audio) catch_audio->play();
     catch_sound_count += 1;
-    catch_totals[std::string(ITEM_STAT_KEYS[item.kind])] += 1;
+    // A lifetime counter at the top of its range stays there: wrapping round would make it negative,
+    // and a negative counter is refused by every save from then on.
+    std::int64_t& caught = catch_totals[std::string(ITEM_STAT_KEYS[item.kind])];
+    if (caught < std::numeric_limits<std::int64_t>::max()) caught += 1;
     if (item.kind == GRENADE_KIND) {
         _start_grenade_fuse();
     } else {
@@ -100,6 +105,7 @@ void GameController::_on_item_caught(Litter& item, const CatchHit& hit) {
         aura_miss_streak_loss = 0;  // a real catch ends the miss streak
     }
     _queue_progress_save();
+    _update_score_line();
     _update_aura_ui();
 }
 

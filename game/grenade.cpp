@@ -29,9 +29,7 @@ void GameController::_start_grenade_fuse() {
     _record_activity();
     // One fuse per round: a second grenade neither restarts nor extends it.
     if (fuse_remaining >= 0.0 || game_over || mogg_phase != MoggPhase::idle) return;
-    _commit_aura_loss();
-    round_points = _current_aura();
-    _credit_round();
+    _freeze_award();
     fuse_remaining = FUSE_SECONDS;
     if (!danger_panel) return;
     danger_countdown->set_text("4.0");

@@ -8,9 +8,7 @@
 namespace mervak {
 
 // start-up steps
-bool GameController::_create_accessories() { return true; }   // cat ears and spiked collar on the model
 bool GameController::_create_mogged_tag() { return true; }    // the finisher's eye bar on the model
-bool GameController::_create_hud() { return true; }           // the HUD panel and its layer
 bool GameController::_create_mogg_sound() { return true; }    // the finisher's sound
 bool GameController::_create_main_menu() { return true; }     // the menu, level and statistics dialogs
 bool GameController::_create_idle_hint() { return true; }     // the idle hint's arrows
@@ -33,13 +31,5 @@ void GameController::_close_menu_dialogs_at_once() {} // level and statistics di
 void GameController::_stop_statistics_previews() {}   // the litter previews stop rendering
 void GameController::_set_menu_total(std::int64_t) {} // the menu's bank label
 void GameController::_reset_board_taps() {}           // the board link's tap series
-void GameController::_set_hud_visible(bool) {}        // the HUD panel
-void GameController::_expand_hud_folds_at_once() {}   // the HUD's folds open, fold button unfolded
-void GameController::_update_score_line() {}          // the HUD's catch line
-void GameController::_set_pause_look(bool) {}         // the pause button's paused or running look
-void GameController::_set_finish_enabled(bool) {}     // the finish button
-void GameController::_show_aura_readout(std::int64_t, std::int64_t) {}  // the aura readout's value and loss tag
-void GameController::_reset_aura_readout() {}         // the aura readout back to its round-start look
-void GameController::_set_mogg_available(bool) {}     // the mogg button
 
 }  // namespace mervak

@@ -34,6 +34,7 @@ void GameController::on_frame(double delta) {
     // Sound end notices and the players' pause holds follow every frame, paused or not.
     MediaHub::poll();
     ui_process(app.tree(), delta);  // the tooltip's hover delay
+    _step_hud(delta);               // the HUD runs on through the pause
     if (!can_process()) return;
     _poll_progress_save();
     _step_idle_hint(delta);
@@ -102,7 +103,7 @@ void GameController::on_notification(AppNotification notification) {
         break;
     case AppNotification::Paused:
     case AppNotification::CloseRequested:
-        _retry_pending_save();
+        _save_progress_if_pending();  // the app may not come back: what is still waiting is written now
         if (notification == AppNotification::Paused) _pause_mogg_sound(true);
         break;
     case AppNotification::Resumed:

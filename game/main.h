@@ -31,6 +31,8 @@
 
 namespace mervak {
 
+class AnimatedEarsSwitch;
+class AuraReadout;
 class Button;
 class Camera3D;
 class CanvasRenderer;
@@ -39,12 +41,16 @@ class CenterContainer;
 class Control;
 class DirectionalLight3D;
 class Font;
+class HudFold;
+class HudIconButton;
 class Label;
 class MeshInstance3D;
+class MoggButton;
 class Panel;
 class PanelContainer;
 class Renderer;
 class SoundPlayer;
+class SpikedCollar;
 class TextureRect;
 class Tween;
 class VideoPlayer;
@@ -256,6 +262,7 @@ public:
     void _register_aura_miss(int kind);
     void _step_aura_loss(double delta);
     void _commit_aura_loss();
+    void _freeze_award();
     void _credit_round();
 
     // ---- round lifecycle and the result screen (round.cpp, result_screen.cpp) ------------------
@@ -285,6 +292,10 @@ public:
     void _fit_restart_text();
     // The primary (white) or secondary (dark) button look.
     static void _style_button(Button& button, bool primary);
+    // The dark red look of the HUD's finish button, darkest while disabled (button_styles.cpp).
+    static void _style_finish_button(Button& button);
+    // The main menu's black, thinly bordered secondary look (button_styles.cpp).
+    static void _style_menu_secondary(Button& button);
 
     // ---- grenade (grenade.cpp) ------------------------------------------------------------------
     double fuse_remaining = -1.0;  // seconds left; negative: no fuse
@@ -311,8 +322,40 @@ public:
     // ---- mogg finisher and eye bar (mogg.cpp) ---------------------------------------------------
 
     // ---- HUD panel (hud.cpp) --------------------------------------------------------------------
+    // The panel across the top of a round, on its own layer between the scene and the grenade
+    // warning; it keeps working while the game is paused. Only its buttons and switches take presses.
+    CanvasLayer* hud_layer = nullptr;  // layer 1
+    PanelContainer* hud = nullptr;
+    HudFold* hud_fold = nullptr;          // the catch line and the hint; its `collapsed` is the HUD's
+    HudFold* accessories_fold = nullptr;  // the two switches
+    HudFold* finish_fold = nullptr;       // the finish button
+    std::vector<HudFold*> hud_folds;      // the three, in that order: they fold together
+    HudIconButton* pause_button = nullptr;  // "Pause_Game"
+    HudIconButton* fold_button = nullptr;   // "Fold_HUD"
+    Label* score_label = nullptr;           // the catch line
+    Label* hint_label = nullptr;
+    Label* aura_label = nullptr;
+    AuraReadout* aura_readout = nullptr;
+    AnimatedEarsSwitch* ears_toggle = nullptr;
+    AnimatedEarsSwitch* collar_toggle = nullptr;
+    MoggButton* mogg_button = nullptr;
+    Button* finish_button = nullptr;
+
+    void _toggle_hud();
+    // The panel as tall as its content needs (and at least as wide as the layout set it).
+    void _fit_hud();
+    // The panel 12 px in from the safe rectangle's top-left corner, 24 px narrower than it.
+    void _layout_hud();
+    // "Поймано: 0", as a round starts.
+    void _reset_score_line();
+    // Per rendered frame, paused or not: the mogg button's sheen.
+    void _step_hud(double delta);
 
     // ---- accessories: cat ears and spiked collar (accessories.cpp) -------------------------------
+    // Both ride on the character model, hidden until their HUD switch turns them on; the choice holds
+    // across rounds and menu visits and is forgotten at exit.
+    Node3D* cat_ears = nullptr;
+    SpikedCollar* spiked_collar = nullptr;
 
     // ---- main menu and level dialog (menu.cpp) --------------------------------------------------
 
@@ -337,7 +380,6 @@ public:
     void _save_progress_if_pending();
     void _queue_progress_save();
     void _poll_progress_save();
-    void _retry_pending_save();
     void _show_save_status();
     // Shutdown: anything still waiting is written before the controller goes.
     void _shutdown_progress();

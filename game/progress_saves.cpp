@@ -52,9 +52,6 @@ void GameController::_poll_progress_save() {
     if (saves.save_pending()) app.tree().request_frame_in(0.1);
 }
 
-// The app going to the background or the window closing: a save still waiting is written now.
-void GameController::_retry_pending_save() { _save_progress_if_pending(); }
-
 void GameController::_shutdown_progress() { saves.shutdown(total_points, catch_totals); }
 
 void GameController::_show_save_status() {

@@ -50,7 +50,7 @@ void GameController::_start_game() {
     return_elapsed = 1.0;
     _apply_collar();
 
-    _update_score_line();
+    _reset_score_line();
     _set_result_mode(false);
     _update_aura_ui();
     _set_hud_visible(true);
@@ -70,12 +70,11 @@ void GameController::_finish_game() {
 
 void GameController::_end_round(bool won) {
     if (in_menu || game_over) return;
+    // A round can end while paused (the finisher's sound ending, a scripted run): the result screen's
+    // count-up and buttons only live in a running tree.
+    _set_game_paused(false);
     _record_activity();
-    if (!round_credited) {
-        _commit_aura_loss();
-        round_points = _current_aura();
-        _credit_round();
-    }
+    _freeze_award();  // unless a grenade already did
     game_over = true;
     fuse_remaining = -1.0;
     _clear_items();

@@ -1,5 +1,7 @@
 #include "progress/durable_file.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -36,9 +38,14 @@ std::wstring wide(const std::string& utf8) {
 
 }  // namespace
 
-std::optional<std::string> read_file_bytes(const std::string& path) {
+std::optional<std::string> read_file_bytes(const std::string& path, std::size_t max_bytes) {
     const int fd = _wopen(wide(path).c_str(), _O_RDONLY | _O_BINARY);
     if (fd < 0) return std::nullopt;
+    struct _stat64 st {};
+    if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFREG) == 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+        _close(fd);
+        return std::nullopt;
+    }
     std::string out;
     char buf[4096];
     for (;;) {
@@ -49,13 +56,19 @@ std::optional<std::string> read_file_bytes(const std::string& path) {
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
+        if (out.size() > max_bytes) {  // grew while being read
+            _close(fd);
+            return std::nullopt;
+        }
     }
     _close(fd);
     return out;
 }
 
-bool write_file_bytes(const std::string& path, std::string_view bytes, bool to_disk) {
-    const int fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+bool write_new_file(const std::string& path, std::string_view bytes) {
+    const std::wstring name = wide(path);
+    if (_wunlink(name.c_str()) != 0 && errno != ENOENT) return false;
+    const int fd = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) return false;
     bool ok = true;
     while (ok && !bytes.empty()) {
@@ -63,12 +76,12 @@ bool write_file_bytes(const std::string& path, std::string_view bytes, bool to_d
         if (n <= 0) ok = false;
         else bytes.remove_prefix(static_cast<size_t>(n));
     }
-    if (ok && to_disk) ok = _commit(fd) == 0;
+    if (ok) ok = _commit(fd) == 0;
     if (_close(fd) != 0) ok = false;
     return ok;
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
+bool replace_file(const std::string& from, const std::string& to, bool) {
     // Write-through makes the rename itself durable; there is no folder to sync on Windows.
     return MoveFileExW(wide(from).c_str(), wide(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -76,9 +89,14 @@ bool replace_file(const std::string& from, const std::string& to) {
 
 #else
 
-std::optional<std::string> read_file_bytes(const std::string& path) {
+std::optional<std::string> read_file_bytes(const std::string& path, std::size_t max_bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string out;
     char buf[4096];
     for (;;) {
@@ -90,13 +108,20 @@ std::optional<std::string> read_file_bytes(const std::string& path) {
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
+        if (out.size() > max_bytes) {  // grew while being read
+            ::close(fd);
+            return std::nullopt;
+        }
     }
     ::close(fd);
     return out;
 }
 
-bool write_file_bytes(const std::string& path, std::string_view bytes, bool to_disk) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool write_new_file(const std::string& path, std::string_view bytes) {
+    // Unlinking removes a planted link itself, never what it points to; O_EXCL then refuses anything
+    // that appears in its place in between, and O_NOFOLLOW a link among them.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
     while (ok && !bytes.empty()) {
@@ -105,14 +130,15 @@ bool write_file_bytes(const std::string& path, std::string_view bytes, bool to_d
         if (n <= 0) ok = false;
         else bytes.remove_prefix(static_cast<size_t>(n));
     }
-    if (ok && to_disk) ok = ::fsync(fd) == 0;
+    if (ok) ok = ::fsync(fd) == 0;
     // close can report a delayed write error (network and some flash file systems).
     if (::close(fd) != 0) ok = false;
     return ok;
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
+bool replace_file(const std::string& from, const std::string& to, bool sync_folder) {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    if (!sync_folder) return true;
     // The rename lives in the folder's entry list: sync that too, or a power loss may bring back the old
     // name. A folder that cannot be opened or a file system that cannot sync folders (EINVAL) leaves
     // nothing more to do; a real I/O error means the new file may not survive and is reported.
@@ -126,5 +152,18 @@ bool replace_file(const std::string& from, const std::string& to) {
 }
 
 #endif
+
+bool make_parent_folder(const std::string& path) {
+#ifdef _WIN32
+    const std::filesystem::path parent = std::filesystem::path(wide(path)).parent_path();
+#else
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+#endif
+    if (parent.empty()) return true;
+    std::error_code ec;
+    if (std::filesystem::is_directory(parent, ec)) return true;
+    std::filesystem::create_directories(parent, ec);
+    return std::filesystem::is_directory(parent, ec);
+}
 
 }  // namespace mervak

@@ -1,22 +1,30 @@
 #pragma once
-// The few file operations the progress file needs, with the platform calls kept in one place: whole-file
-// reads, writes that can be forced to the disk, and a rename over an existing file that survives a power
-// loss. Paths are UTF-8.
+// The few file operations the progress file needs, with the platform calls kept in one place: bounded
+// whole-file reads, fresh files forced to the disk, and a rename over an existing file that survives a
+// power loss. Paths are UTF-8.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace mervak {
 
-// The whole content of a regular file, or nothing when it is missing or cannot be read.
-std::optional<std::string> read_file_bytes(const std::string& path);
+// The whole content of a regular file, or nothing when it is missing, cannot be read, or holds more than
+// `max_bytes` (such a file is not read at all).
+std::optional<std::string> read_file_bytes(const std::string& path, std::size_t max_bytes);
 
-// Creates or empties `path` and writes `bytes`. With `to_disk`, the data is on the disk before this returns
-// (fsync), so a rename that follows can never expose an empty or half-written file. False on any error.
-bool write_file_bytes(const std::string& path, std::string_view bytes, bool to_disk);
+// Writes `bytes` into a new file at `path` and onto the disk (fsync), so a rename that follows can never
+// expose an empty or half-written file. Whatever stood at `path` before is unlinked first, not opened:
+// a link planted there is removed rather than followed, and the file is created exclusively, so another
+// file can never receive the data. False on any error.
+bool write_new_file(const std::string& path, std::string_view bytes);
 
 // Renames `from` to `to`, replacing `to`. On POSIX the folder is synced afterwards, so the new name is on
-// the disk too. True when the file is in place.
-bool replace_file(const std::string& from, const std::string& to);
+// the disk too; `sync_folder` false leaves that to a later rename in the same folder. True when the file
+// is in place.
+bool replace_file(const std::string& from, const std::string& to, bool sync_folder = true);
+
+// Makes the folder that holds `path`, with its parents, when it is missing. True when it is there.
+bool make_parent_folder(const std::string& path);
 
 }  // namespace mervak

@@ -13,6 +13,10 @@ namespace {
 
 using nlohmann::json;
 
+// A real file is about 150 bytes. Anything far larger is not progress, and reading and parsing it whole
+// (on start-up and again before every save) would stall the game for seconds: it counts as damaged.
+constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
+
 // The first two file versions kept only non-negative banks; the third lets the bank go below zero.
 constexpr int64_t CURRENT_VERSION = 3;
 
@@ -90,7 +94,7 @@ std::optional<ProgressRecord> parse_progress(std::string_view text) {
 }
 
 std::optional<ProgressRecord> read_progress(const std::string& path) {
-    const auto text = read_file_bytes(path);
+    const auto text = read_file_bytes(path, MAX_FILE_BYTES);
     if (!text) return std::nullopt;
     return parse_progress(*text);
 }
@@ -120,12 +124,21 @@ bool save_progress(const std::string& path, int64_t total, const StatCounts& cou
         n = it->second;
     }
 
+    if (path.empty()) return false;  // nowhere to keep it; never the working folder
+    // The folder may have been missing at start-up (or removed since); a save that finds it back
+    // recovers on its own, and the retries after a failure get their chance.
+    if (!make_parent_folder(path)) return false;
     const std::string tmp = path + ".tmp";
-    if (!write_file_bytes(tmp, progress_json(total, clean), /*to_disk=*/true)) return false;
+    if (!write_new_file(tmp, progress_json(total, clean))) return false;
 
     // Only a good file is worth keeping: a damaged one must not push out the backup that can replace it.
-    if (const auto current = read_file_bytes(path); current && parse_progress(*current)) {
-        if (!write_file_bytes(path + ".backup", *current, /*to_disk=*/false)) return false;
+    // The backup is replaced whole like the file itself, so a power cut never leaves it empty. Its new
+    // name reaches the disk with the folder sync of the rename below: whichever renames a power cut
+    // keeps, every file is whole.
+    if (const auto current = read_file_bytes(path, MAX_FILE_BYTES); current && parse_progress(*current)) {
+        const std::string backup = path + ".backup";
+        if (!write_new_file(backup + ".tmp", *current) || !replace_file(backup + ".tmp", backup, /*sync_folder=*/false))
+            return false;
     }
     return replace_file(tmp, path);
 }

@@ -4,9 +4,11 @@
 // same calls serve the main thread and the background writer.
 //
 // Reading never fails: a missing or damaged file gives way to its ".backup" sibling, and that to an empty
-// record. Writing never leaves a half-written file behind the player's back: the new text goes to the
-// ".tmp" sibling and onto the disk, the current good file is copied to ".backup", and only then does the
-// temporary file replace the current one.
+// record. A file over 64 KiB (a real one holds about 150 bytes) is damaged and never read whole. Writing
+// never leaves a half-written file behind the player's back: the new text goes to a freshly created
+// ".tmp" sibling and onto the disk, the current good file is copied to ".backup" the same way (through
+// ".backup.tmp"), and only then does the temporary file replace the current one. A missing folder is
+// made again by the save.
 #include <array>
 #include <cstdint>
 #include <map>

@@ -10,7 +10,7 @@ build_pkgs=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libtinygltf-dev libglm-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev
   libfreetype-dev libharfbuzz-dev
-  libogg-dev libtheora-dev libvorbis-dev zlib1g-dev
+  libogg-dev libtheora-dev libvorbis-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
   xvfb xauth

@@ -2,7 +2,6 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -12,7 +11,12 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <png.h>
+
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 
 namespace mervak {
 
@@ -29,15 +33,66 @@ std::shared_ptr<Image> wrap(unsigned char* pixels, int w, int h, std::string& er
     stbi_image_free(pixels);
     return image;
 }
+
+// Larger than any picture the game packages by far; a header claiming more is refused before any
+// memory is taken for it.
+constexpr png_uint_32 MAX_SIDE = 16384;
+
+bool is_png(const std::uint8_t* data, std::size_t size) {
+    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return size >= sizeof SIGNATURE && std::memcmp(data, SIGNATURE, sizeof SIGNATURE) == 0;
+}
+
+// PNG through libpng, which checks every chunk of a malformed or hostile file. The colours are taken
+// as stored, like every other picture the game draws.
+std::shared_ptr<Image> decode_png(const std::uint8_t* data, std::size_t size, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) {
+        error = png.message[0] ? png.message : "not a PNG libpng can read";
+        return nullptr;
+    }
+    if (png.width == 0 || png.height == 0 || png.width > MAX_SIDE || png.height > MAX_SIDE) {
+        png_image_free(&png);
+        error = "a PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) + " pixels";
+        return nullptr;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    auto image = std::make_shared<Image>();
+    image->width = static_cast<int>(png.width);
+    image->height = static_cast<int>(png.height);
+    image->rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr)) {
+        error = png.message[0] ? png.message : "damaged PNG data";
+        png_image_free(&png);
+        return nullptr;
+    }
+    return image;
+}
+
 }  // namespace
 
 std::shared_ptr<Image> load_image_file(const std::string& path, std::string& error) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-    return wrap(pixels, w, h, error);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return load_image_memory(bytes.data(), bytes.size(), error);
 }
 
 std::shared_ptr<Image> load_image_memory(const std::uint8_t* data, std::size_t size, std::string& error) {
+    if (!data || size == 0) {
+        error = "no picture data";
+        return nullptr;
+    }
+    if (is_png(data, size)) return decode_png(data, size, error);
+    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "too large a picture";
+        return nullptr;
+    }
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     return wrap(pixels, w, h, error);

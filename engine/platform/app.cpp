@@ -66,6 +66,7 @@ bool App::open(std::string& error) {
     }
     sdl_started_ = true;
     if (options_.headless) return true;
+    if (!open_display(error)) return false;
 
     gl_window_ = std::make_unique<GlWindow>();
     GlWindowOptions w;
@@ -81,6 +82,25 @@ bool App::open(std::string& error) {
     // The offscreen driver has no display to wait for, whatever it answers.
     vsync_ = SDL_GL_GetSwapInterval() != 0 && display_name_ != "offscreen";
     last_drawable_ = drawable_size();
+    return true;
+}
+
+bool App::open_display(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    // Asked for no driver, SDL settles for its invisible ones when no display answers: the game would
+    // run in a window nobody can see and exit as if all were well. A driver chosen on purpose
+    // (SDL_VIDEODRIVER=offscreen, as the tests run) is taken as it is.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the environment variable included
+    const char* got = SDL_GetCurrentVideoDriver();
+    const std::string driver = got ? got : "";
+    if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy" || driver.empty())) {
+        error = "no display found (no X server or Wayland compositor answered); run with --headless to play "
+                "without a window, or set SDL_VIDEODRIVER=offscreen for an invisible one";
+        return false;
+    }
     return true;
 }
 
@@ -295,7 +315,12 @@ glm::ivec2 App::drawable_size() const {
         gl_window_->drawable_size(s.x, s.y);
         return s;
     }
-    return window_state_.size;
+    return window_state_.size * test_pixel_density_;
+}
+
+void App::set_test_pixel_density(int factor) {
+    test_pixel_density_ = std::max(1, factor);
+    check_viewport_size();
 }
 
 IntRect App::safe_area() const {

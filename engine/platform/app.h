@@ -192,12 +192,17 @@ public:
     // safe area a phone would report.
     void set_test_window_size(int w, int h);
     void set_test_safe_area(IntRect rect) { test_safe_area_ = rect; has_test_safe_area_ = true; }
+    // Headless only: a dense screen whose drawable has `factor` pixels per window unit, and the
+    // window's place on the screen (the safe area is given in screen units).
+    void set_test_pixel_density(int factor);
+    void set_test_window_position(glm::ivec2 position) { window_state_.position = position; }
 
     SDL_Window* sdl_window() const;
 
 private:
     App(AppOptions options, bool for_tests);
     bool open(std::string& error);
+    bool open_display(std::string& error);
     // True when any event arrived.
     bool poll_events();
     // Sleeps until an event arrives (it is handled) or `seconds` have passed; true when woken by
@@ -235,6 +240,7 @@ private:
     WindowState window_state_;
     IntRect test_safe_area_;
     bool has_test_safe_area_ = false;
+    int test_pixel_density_ = 1;
     glm::ivec2 last_drawable_{0, 0};
 
     std::vector<std::function<void()>> after_frame_;

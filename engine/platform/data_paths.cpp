@@ -40,7 +40,10 @@ std::string data_path(std::string_view rel) {
 
 std::string engine_shader_dir() {
     if (std::string dir = env("MERVAK_ENGINE_SHADER_DIR"); !dir.empty()) return dir;
-    if (std::filesystem::path share = installed_share(); !share.empty()) return (share / "engine_shaders").string();
+    // Beside the data, wherever that was found: an installed copy carries them in engine_shaders/.
+    const std::filesystem::path beside_data = std::filesystem::path(data_root()) / "engine_shaders";
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside_data, ec)) return beside_data.string();
     return MERVAK_ENGINE_SHADER_DIR;
 }
 

@@ -11,8 +11,8 @@ namespace mervak {
 std::string data_root();
 // `rel` (for example "assets/dunvel.glb") under the data root.
 std::string data_path(std::string_view rel);
-// The engine's own shaders: $MERVAK_ENGINE_SHADER_DIR when set, then the installed
-// share/mervak/engine_shaders, then the source tree's engine/render/shaders.
+// The engine's own shaders, found the same way as the data: $MERVAK_ENGINE_SHADER_DIR when set, then
+// engine_shaders/ under the data root (an installed copy), then the source tree's engine/render/shaders.
 std::string engine_shader_dir();
 
 }  // namespace mervak

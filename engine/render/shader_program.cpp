@@ -132,7 +132,11 @@ bool ShaderProgram::build(const std::string& vertex_src, const std::string& frag
     if (!ok) {
         char log[1024] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = label + ": does not link: " + log;
+        std::string msg(log);
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r')) msg.pop_back();
+        for (char& c : msg)
+            if (c == '\n') c = ' ';
+        error = label + ": does not link: " + msg;
         glDeleteProgram(p);
         return false;
     }

@@ -113,6 +113,23 @@ bool Font::has_char(char32_t codepoint) {
     return false;
 }
 
+bool Font::has_own_char(char32_t codepoint) {
+    return FT_Get_Char_Index(face(16).face, static_cast<FT_ULong>(codepoint)) != 0;
+}
+
+bool Font::draws_char(char32_t codepoint) {
+    FT_Face f = face(16).face;
+    const FT_UInt index = f ? FT_Get_Char_Index(f, static_cast<FT_ULong>(codepoint)) : 0;
+    if (index == 0) {
+        for (const auto& fallback : fallbacks_)
+            if (fallback->has_char(codepoint)) return fallback->draws_char(codepoint);
+        return false;
+    }
+    if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return false;
+    const FT_GlyphSlot slot = f->glyph;
+    return slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0 && slot->outline.n_points > 0;
+}
+
 void Font::add_fallback(std::shared_ptr<Font> fallback) {
     if (fallback && fallback.get() != this && fallbacks_.size() < 250) fallbacks_.push_back(std::move(fallback));
 }

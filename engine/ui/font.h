@@ -51,6 +51,11 @@ public:
     float measure(std::string_view utf8, int pixel_size);
     // Whether the face or a fallback has a glyph for the character.
     bool has_char(char32_t codepoint);
+    // Whether this face itself, without its fallbacks, has it.
+    bool has_own_char(char32_t codepoint);
+    // Whether the face that has the character (this one, else the first fallback that does) can load
+    // its glyph with an outline to draw. A damaged file lists characters whose outlines are gone.
+    bool draws_char(char32_t codepoint);
 
     // Characters this face lacks are shaped with the first fallback that has them (the minus sign
     // U+2212 is not in Noto Sans). Fallback glyphs go into this font's atlas.

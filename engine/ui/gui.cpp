@@ -22,10 +22,15 @@ glm::mat3 local_transform(const Control& c) {
            xform_translate(-pivot);
 }
 
+// What lies under a layer is its interface, never another layer, so the walk stops there: every
+// pointer event and every drawn frame comes through here, and the controls outnumber the rest.
 void collect_layers(Node& node, std::vector<CanvasLayer*>& out) {
     for (const auto& child : node.children()) {
-        if (auto* layer = dynamic_cast<CanvasLayer*>(child.get())) out.push_back(layer);
-        collect_layers(*child, out);
+        if (auto* layer = dynamic_cast<CanvasLayer*>(child.get())) {
+            out.push_back(layer);
+        } else {
+            collect_layers(*child, out);
+        }
     }
 }
 

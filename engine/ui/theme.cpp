@@ -1,5 +1,8 @@
 #include "engine/ui/theme.h"
 
+#include <cstdio>
+#include <string>
+
 namespace mervak {
 
 Theme::Theme() {
@@ -32,26 +35,57 @@ std::shared_ptr<Font> load_interface_font(const std::string& path, const std::st
     return load_interface_font(path, fallback, error);
 }
 
+namespace {
+
+// Every character the interface's texts use: the Russian alphabet, the digits, the signs of the numbers
+// (the minus U+2212 and the times sign) and the punctuation of the messages.
+std::u32string interface_characters() {
+    std::u32string chars = U"Ёё0123456789!,.:?+%×·−";
+    for (char32_t c = U'А'; c <= U'я'; ++c) chars += c;
+    return chars;
+}
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string code_point(char32_t c) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+    return hex;
+}
+
+}  // namespace
+
 std::shared_ptr<Font> load_interface_font(const std::string& path, const std::shared_ptr<Font>& fallback,
                                           std::string& error) {
     auto font = Font::load(path, error);
     if (!font) return nullptr;
     font->add_fallback(fallback);
-    for (char32_t c = U'А'; c <= U'я'; ++c) {
+    // Not only listed but drawable: a cut or damaged file keeps its character map and loses the
+    // outlines, and would show blank text without a word.
+    for (char32_t c : interface_characters()) {
         if (!font->has_char(c)) {
-            error = path + ": has no Cyrillic letters";
+            error = path + (fallback ? " (with " + fallback->path() + ")" : std::string()) + ": has no glyph for '" +
+                    utf8(c) + "' (" + code_point(c) + "), which the interface shows";
             return nullptr;
         }
-    }
-    for (char32_t c : {U'ё', U'Ё', U'×', U'·'}) {
-        if (!font->has_char(c)) {
-            error = path + ": lacks letters or signs the interface shows (ё, ×, ·)";
+        if (!font->draws_char(c)) {
+            Font& owner = fallback && !font->has_own_char(c) ? *fallback : *font;
+            error = owner.path() + ": cannot draw '" + utf8(c) + "' (" + code_point(c) + "); the file is damaged";
             return nullptr;
         }
-    }
-    if (!font->has_char(U'−')) {
-        error = fallback->path() + ": has no minus sign";
-        return nullptr;
     }
     return font;
 }

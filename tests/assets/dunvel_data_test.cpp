@@ -308,6 +308,15 @@ TEST(CollarSampleFile, MalformedListsAreRefusedWithOneLine) {
     ASSERT_TRUE(two) << error;
     EXPECT_EQ((*two)[1].pull, glm::dvec3(0, -0.2, -0.6));
     EXPECT_EQ(parse_collar_samples(collar_samples_json(*two), "collar.json", error)->size(), 2u) << "writer and reader agree";
+    {  // values far beyond a collar's size still make a file that reads back as written
+        std::vector<CollarSample> wild(2);
+        wild[0].rest = {1e300, -1.7976931348623157e308, 123456789.25};
+        wild[1].pull = {-2.5e-7, 4.0000004, -9.87654321e12};
+        const auto back = parse_collar_samples(collar_samples_json(wild), "collar.json", error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ((*back)[0].rest, glm::dvec3(1e300, -1.7976931348623157e308, 123456789.25));
+        EXPECT_EQ((*back)[1].pull, glm::dvec3(0.0, 4.0, -9.87654321e12));
+    }
 
     const struct {
         std::string text;

@@ -10,6 +10,8 @@
 #include "engine/scene/offscreen_view.h"
 #include "game/litter.h"
 
+#include <unistd.h>
+
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
@@ -30,9 +32,12 @@ protected:
         std::string error;
         ASSERT_TRUE(window_->open({.width = SIZE, .height = SIZE, .hidden = true}, error)) << error;
         renderer_ = std::make_unique<Renderer>();
-        const auto no_custom = std::filesystem::temp_directory_path() / "mervak_asset_preview_shaders";
+        // No custom shaders here; the folder is this program's own all the same.
+        const auto no_custom =
+            std::filesystem::temp_directory_path() / ("mervak_asset_preview_shaders_" + std::to_string(::getpid()));
         std::filesystem::create_directories(no_custom);
         ASSERT_TRUE(renderer_->init(MERVAK_ENGINE_SHADER_DIR, no_custom.string(), error)) << error;
+        std::filesystem::remove(no_custom);
     }
     static void TearDownTestSuite() {
         renderer_.reset();

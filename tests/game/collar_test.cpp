@@ -147,6 +147,32 @@ TEST(CollarGrab, OnlyTheEdgeGrabsAndOnePointerHoldsIt) {
     EXPECT_EQ(c.pointer_id, -2);
 }
 
+// The drag's feel: 175.5 pixels of sideways travel make one unit of lateral (0.585 world units at 300
+// pixels per unit), dragging left stretches toward +lateral; and a collar held by a touch ignores the
+// real mouse, its motion and its release alike.
+TEST(CollarGrab, SidewaysFeelAndATouchHoldIgnoresTheMouse) {
+    for (int width : {501, 800}) {
+        Game g;
+        g.play();
+        GameController& c = *g.game;
+        g.app->set_test_window_size(width, 924);
+        const glm::dvec2 edge = g.screen(c._outer(static_cast<int>(c.collar.size()) / 2));
+        g.touch(0, edge, true);
+        ASSERT_EQ(c.pointer_id, 0) << width;
+        g.touch_drag(0, edge + glm::dvec2(-0.5 * 175.5, 0.0));
+        EXPECT_NEAR(c.lateral, 0.5, 1e-9) << width;
+        InputEvent motion;
+        motion.kind = InputKind::MouseMotion;
+        motion.position = edge + glm::dvec2(300.0, 0.0);
+        g.app->inject_event(motion);
+        EXPECT_NEAR(c.lateral, 0.5, 1e-9) << "the mouse does not move a touch's hold";
+        g.mouse(edge, false);  // a real mouse's release
+        EXPECT_EQ(c.pointer_id, 0) << "nor does it end it";
+        g.touch(0, edge, false);
+        EXPECT_EQ(c.pointer_id, -2);
+    }
+}
+
 TEST(CollarGrab, RegrabDuringSpringBackContinuesWithoutAJump) {
     Game g;
     g.play();

@@ -3,8 +3,10 @@
 #include "tests/game/fixture.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <numbers>
 
 namespace mervak {
 namespace {
@@ -230,6 +232,88 @@ TEST(Sinking, CaughtItemRidesTheCollarAndShrinksAsItCloses) {
     EXPECT_EQ(item.state, LitterState::sinking);
     c._step_sink(item, 0.22);
     EXPECT_EQ(item.state, LitterState::idle);
+}
+
+// The sinking path at a few instants against the formulas: 18 % of the way toward the collar's middle,
+// deeper to 0.6 across, a drop of 0.28, the entry gap fading out, the shrink to the power 0.85 and the
+// squeeze of a collar closed to 0.9 of the pull at the catch.
+TEST(Sinking, PathAtAFewInstantsFollowsTheFormulas) {
+    Game g;
+    GameController& c = *g.game;
+    g.pose(0.3, 0.9);
+    Litter& item = c._spawn_item(2, 0.0, 4.0);
+    item.state = LitterState::sinking;
+    item.sink_time = 0.0;
+    item.along = 0.2;
+    item.across = 0.3;
+    item.entry_pull = 1.0;
+    item.entry_error = {0.01, 0.02, -0.03};
+    double elapsed = 0.0;
+    for (double step : {0.05, 0.1, 0.13, 0.1}) {
+        c._step_sink(item, step);
+        elapsed += step;
+        const double t = elapsed / 0.42;
+        const double s = t * t * (3.0 - 2.0 * t);
+        const glm::dvec3 expected = c._opening_point(0.2 + (0.5 - 0.2) * 0.18 * s, 0.3 + (0.6 - 0.3) * s) +
+                                    glm::dvec3(0.01, 0.02, -0.03) * (1.0 - s) + glm::dvec3(0.0, -0.28 * s, 0.0);
+        EXPECT_NEAR(glm::distance(item.node->position(), expected), 0.0, 1e-12) << elapsed;
+        EXPECT_NEAR(item.node->scale().x, 1.3 * std::pow(1.0 - t, 0.85) * 0.9, 1e-12) << elapsed;
+        EXPECT_EQ(item.state, LitterState::sinking);
+    }
+    c._step_sink(item, 0.04);  // 0.42 s in all
+    EXPECT_EQ(item.state, LitterState::idle);
+}
+
+// Every active item spins about the world's x axis by 1.4 rad/s, then about its z axis by 0.8 rad/s,
+// on top of where it already is; sinking ones too.
+TEST(Falling, ItemsSpinOnTopOfTheirOrientation) {
+    Game g;
+    GameController& c = *g.game;
+    Litter& falling = c._spawn_item(1, 0.5, 4.0);
+    Litter& sinking = c._spawn_item(1, -0.5, 4.0);
+    sinking.state = LitterState::sinking;
+    for (Litter* item : {&falling, &sinking}) {
+        const glm::dquat before = item->node->quaternion();
+        c._step_items(0.25, 0.0);
+        const glm::dquat expected = glm::angleAxis(0.2, glm::dvec3(0, 0, 1)) * glm::angleAxis(0.35, glm::dvec3(1, 0, 0)) * before;
+        EXPECT_NEAR(std::abs(glm::dot(item->node->quaternion(), expected)), 1.0, 1e-12);
+        c._retire_item(*item);
+    }
+}
+
+// A spawned item's orientation comes from the stream's generator: x in [-1, 1], y in [-pi, pi], z in
+// [-1, 1] radians, drawn in that order and composed as y, then x, then z (z applied first).
+TEST(LitterPool, SpawnOrientationDrawsXYZAndComposesYXZ) {
+    Game g;
+    GameController& c = *g.game;
+    for (int i = 0; i < 20; ++i) {
+        StreamRng copy = c.rng;
+        const double rx = copy.randf_range(-1.0, 1.0);
+        const double ry = copy.randf_range(-std::numbers::pi, std::numbers::pi);
+        const double rz = copy.randf_range(-1.0, 1.0);
+        const glm::dquat expected = glm::angleAxis(ry, glm::dvec3(0, 1, 0)) * glm::angleAxis(rx, glm::dvec3(1, 0, 0)) *
+                                    glm::angleAxis(rz, glm::dvec3(0, 0, 1));
+        Litter& item = c._spawn_item(i % 9, 0.0, 4.0);
+        EXPECT_NEAR(std::abs(glm::dot(item.node->quaternion(), expected)), 1.0, 1e-12) << i;
+        c._retire_item(item);
+    }
+}
+
+// An item is missed once it is more than 80 viewport pixels below the bottom edge, not before.
+TEST(Falling, TheMissLineIs80PixelsBelowTheScreen) {
+    Game g;
+    GameController& c = *g.game;
+    const double bottom = c.camera->viewport_size.y;
+    // Screen height is affine in world height: find the heights of two lines under x = 0.
+    const double y0 = g.screen({0.0, 0.0, FALL_Z}).y;
+    const double per_unit = g.screen({0.0, 1.0, FALL_Z}).y - y0;
+    auto at_pixels_below = [&](double px) { return (bottom + px - y0) / per_unit; };
+    Litter& above = c._spawn_item(1, 0.0, at_pixels_below(79.5));
+    Litter& below = c._spawn_item(1, 0.0, at_pixels_below(80.5));
+    c._step_items(0.001, 0.0);
+    EXPECT_EQ(above.state, LitterState::falling);
+    EXPECT_EQ(below.state, LitterState::idle);
+    EXPECT_EQ(c.missed_count, 1);
 }
 
 TEST(CatchOpening, CrossingRules) {

@@ -64,9 +64,11 @@ TEST(Loop, TheFinisherSlowsItemsAndFreezesEverythingElse) {
     c.mogg_phase = GameController::MoggPhase::slowing;
     c.mogg_fall_scale = 0.25;
     c.next_spawn_distance = -1.0;
+    c.fuse_remaining = 2.5;  // a fuse the finisher took over from
     const double y = c.active_items[0]->node->position().y;
     g.app->step_tick(0.1);
     EXPECT_NEAR(c.active_items[0]->node->position().y, y - 0.7 * 0.025, 1e-9);
+    EXPECT_EQ(c.fuse_remaining, 2.5) << "the fuse does not burn during the finisher";
     EXPECT_EQ(c.fall_velocity, 0.7);
     EXPECT_EQ(c.active_items.size(), 1u);
     EXPECT_EQ(c.next_spawn_distance, -1.0);
@@ -199,6 +201,16 @@ TEST(Layout, SafeRectangleOnlyOnARealPhone) {
         phone.app->set_test_safe_area(k.area);
         EXPECT_EQ(phone.game->_safe_viewport_rect(), k.safe) << k.area.y;
     }
+    // A dense phone screen: the safe area comes in window units from the screen's corner, the layout
+    // works in drawable pixels inside the window.
+    Game dense(android);
+    dense.app->set_test_window_size(540, 1200);
+    dense.app->set_test_pixel_density(2);
+    dense.app->set_test_window_position({12, 30});
+    dense.app->set_test_safe_area({12, 75, 540, 1110});
+    EXPECT_EQ(dense.app->drawable_size(), glm::ivec2(1080, 2400));
+    EXPECT_EQ(dense.game->_safe_viewport_rect(), glm::dvec4(0, 90, 1080, 2220));
+
     Game plain;
     EXPECT_EQ(plain.game->render_quality.msaa, 4);
     EXPECT_EQ(plain.game->render_quality.resolution_scale, 1.0f);

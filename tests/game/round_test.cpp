@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 namespace mervak {
@@ -206,6 +207,28 @@ TEST(Round, PausingStopsTheTickButNotTheInterface) {
     EXPECT_EQ(c.aura_lost, 1);
 }
 
+// The finisher's sound ending or a scripted run can end a round while the game is paused: the result
+// screen still counts up and its buttons still answer.
+TEST(Round, ARoundEndedWhilePausedShowsALiveResultScreen) {
+    for (bool won : {false, true}) {
+        RoundGame g;
+        GameController& c = g.c;
+        g.start_at(10);
+        c._set_game_paused(true);
+        if (won) c._end_round(true);
+        else c._finish_game();
+        EXPECT_FALSE(c.game_paused) << won;
+        EXPECT_FALSE(g.app->tree().paused());
+        g.frames(1.5);
+        EXPECT_EQ(c.earned_label->text(), "+15") << won;
+        const Rect2 r = c.restart_button->global_rect();
+        const glm::dvec2 middle(r.position.x + r.size.x / 2, r.position.y + r.size.y / 2);
+        g.mouse(middle, true);
+        g.mouse(middle, false);
+        EXPECT_FALSE(c.game_over) << "the restart button answers a click";
+    }
+}
+
 TEST(Round, TheResultColumnSitsInThePhonesSafeArea) {
     AppOptions phone;
     phone.platform = "android";
@@ -286,8 +309,8 @@ TEST(RoundSaves, AFailedSaveIsRetriedByTheFrameStepTwoSecondsLater) {
     g.start_at(10);
     c._finish_game();
     ASSERT_TRUE(c.save_pending());
+    // The fault goes away; the folder itself is made by the retry.
     std::filesystem::remove(blocker);
-    std::filesystem::create_directories(blocker);
     g.app->fake_clock().advance(1999);
     g.frames(0.05);
     EXPECT_TRUE(c.save_pending()) << "not before 2000 ms";
@@ -301,12 +324,48 @@ TEST(RoundSaves, AFailedSaveIsRetriedByTheFrameStepTwoSecondsLater) {
     EXPECT_EQ(load_total(bad), 15);
 }
 
+// The game pause stops the frame step too: a save waiting for its retry stays queued while paused and
+// goes out on the first frames after the pause ends.
+TEST(RoundSaves, PausingStopsTheFrameStepsRetry) {
+    RoundGame g;
+    GameController& c = g.c;
+    const std::string blocker = g.folder.file("blocker");
+    std::ofstream(blocker) << "x";
+    c.save_path = c.saves.save_path = blocker + "/progress.json";
+    g.start_at(0);
+    g.catch_item(7);  // the save goes to the worker, and fails there
+    ASSERT_TRUE(c.save_pending());
+    for (int i = 0; i < 500 && !c.saves.failure_shown(); ++i) {
+        g.app->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(c.saves.failure_shown());
+    std::filesystem::remove(blocker);
+    c._set_game_paused(true);
+    g.app->fake_clock().advance(5000);
+    for (int i = 0; i < 20; ++i) {
+        g.app->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(c.save_pending()) << "no retry while paused";
+    EXPECT_FALSE(std::filesystem::exists(c.save_path));
+    c._set_game_paused(false);
+    for (int i = 0; i < 200 && c.save_pending(); ++i) {
+        g.app->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(c.save_pending());
+    EXPECT_EQ(load_progress(c.save_path).counts.at("paper"), 1);
+}
+
 TEST(RoundSaves, APendingSaveIsWrittenAtOnceWhenTheAppGoesAwayOrTheWindowCloses) {
     for (AppNotification going : {AppNotification::Paused, AppNotification::CloseRequested}) {
         RoundGame g;
         GameController& c = g.c;
         const std::string good = c.save_path;
-        c.save_path = c.saves.save_path = g.folder.file("missing_folder/progress.json");
+        const std::string blocker = g.folder.file("blocker");
+        std::ofstream(blocker) << "x";
+        c.save_path = c.saves.save_path = blocker + "/progress.json";
         g.start_at(0);
         g.catch_item(7);
         ASSERT_TRUE(c.save_pending());
@@ -315,6 +374,23 @@ TEST(RoundSaves, APendingSaveIsWrittenAtOnceWhenTheAppGoesAwayOrTheWindowCloses)
         EXPECT_FALSE(c.save_pending());
         EXPECT_EQ(load_progress(good).counts.at("paper"), 1);
     }
+}
+
+// A lifetime counter at the very top of its range stays there; saving goes on.
+TEST(RoundSaves, ACounterAtTheTopOfItsRangeStopsThere) {
+    RoundGame g;
+    g.start_at(0);
+    g.c.catch_totals["paper"] = std::numeric_limits<std::int64_t>::max();
+    g.catch_item(7);
+    g.catch_item(7);
+    EXPECT_EQ(g.c.catch_totals.at("paper"), std::numeric_limits<std::int64_t>::max());
+    for (int i = 0; i < 500 && g.c.save_pending(); ++i) {  // the catches' save, on the worker
+        g.app->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(g.c.save_pending());
+    EXPECT_EQ(load_progress(g.c.save_path).counts.at("paper"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(g.c.score, 2);
 }
 
 TEST(RoundSaves, WithNowhereToKeepTheProgressNothingLandsInTheWorkingFolder) {

@@ -1,6 +1,7 @@
 // The stream: lanes, the first cap, waves and traps, the wave gap, the active-item bound, and a long
 // run of the stream with the collar closed.
 #include "tests/game/fixture.h"
+#include "tests/game/shared_scenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -133,41 +134,9 @@ TEST(Waves, FallSpeedRampsTowardALimitSetByTheScore) {
     EXPECT_NEAR(c.fall_velocity, 1.65 * 1.45, 1e-12);
 }
 
-// 1,200 steps of the stream with the collar closed, waves released by the budget.
-TEST(Stream, LongRunStaysBoundedSpacedVisibleAndRecyclesMisses) {
+TEST(Stream, LongClosedRunStaysBoundedSpacedVisibleAndRecyclesMisses) {
     StreamGame g;
-    GameController& c = *g.game;
-    c._reset_stream();
-    std::size_t most_on_screen = 0;
-    int spawned = 1;
-    const double bottom_line = 900.0;
-    for (int step = 0; step < 1200; ++step) {
-        c._step_items(0.06, 0.1);
-        c.next_spawn_distance -= 0.1;
-        if (c.next_spawn_distance <= 0.0 && static_cast<int>(c.active_items.size()) <= GameController::MAX_ACTIVE - 2) {
-            const std::size_t before = c.active_items.size();
-            c._spawn_wave();
-            spawned += static_cast<int>(c.active_items.size() - before);
-        }
-        ASSERT_LE(c.active_items.size(), static_cast<std::size_t>(GameController::MAX_ACTIVE));
-        std::size_t on_screen = 0;
-        for (const Litter* a : c.active_items) {
-            const double y = g.screen(a->node->position()).y;
-            if (y >= 0.0 && y <= bottom_line) ++on_screen;
-            for (const Litter* b : c.active_items) {
-                if (a == b || a->deflected || b->deflected) continue;
-                const glm::dvec3 pa = a->node->position(), pb = b->node->position();
-                if (std::abs(pa.x - pb.x) > 0.25) {
-                    EXPECT_GE(std::abs(pa.y - pb.y), 0.8) << step;
-                }
-            }
-        }
-        most_on_screen = std::max(most_on_screen, on_screen);
-    }
-    EXPECT_GE(most_on_screen, 3u);
-    EXPECT_GT(c.missed_count, 10);
-    EXPECT_EQ(c.score, 0);
-    EXPECT_LT(c.item_pool.size() * 3, static_cast<std::size_t>(spawned)) << "missed records are reused";
+    test::expect_long_closed_run_bounded_and_spaced(*g.game);
 }
 
 TEST(Stream, SeededRunsRepeatExactly) {

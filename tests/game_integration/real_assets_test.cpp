@@ -8,6 +8,7 @@
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
 #include "game/main.h"
+#include "tests/game/shared_scenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -273,10 +274,13 @@ TEST(RealCollar, NineCatchesAtOnceCountNineSoundsOnEightVoices) {
     c._reset_stream();
     c._clear_items();
     g.pose(0.0, 1.0);
+    // Held, so that no voice ends by itself: the ninth catch alone must make room, by cutting the oldest.
+    c.catch_audio->set_stream_paused(true);
     for (int i = 0; i < 9; ++i) c._spawn_item(SAFE_ITEMS[i % 8], 0.0, 4.0 + 0.01 * i);
     c._step_items(0.016, 3.1);
     EXPECT_EQ(c.catch_sound_count, 9);
-    EXPECT_LE(c.catch_audio->voices_playing(), 8);
+    EXPECT_EQ(c.catch_audio->voices_playing(), 8);
+    c.catch_audio->set_stream_paused(false);
 }
 
 TEST(RealCollar, EverySafeKindIsCaughtAtEveryStretch) {
@@ -358,16 +362,7 @@ TEST(RealCollar, TouchGrabStretchAndReversal) {
 TEST(RealVestGuard, SmallStepCatchesRemainPossible) {
     RealGame g;
     ASSERT_TRUE(g.started) << g.game->startup_error;
-    GameController& c = *g.game;
-    for (double side : {-1.35, 0.0, 1.35}) {
-        for (int kind : SAFE_ITEMS) {
-            c._clear_items();
-            g.pose(side, std::max(1.0, std::abs(side)));
-            Litter& item = c._spawn_item(kind, side * 0.3, 4.0);
-            for (int i = 0; i < 400 && item.state == LitterState::falling; ++i) c._step_items(0.01, 0.016);
-            EXPECT_EQ(item.state, LitterState::sinking) << "side " << side << " kind " << kind;
-        }
-    }
+    test::expect_small_step_catches(*g.game, [&](double lateral, double pull) { g.pose(lateral, pull); });
 }
 
 // A point the cloth covers at (side, |side|) but that lies clear of the resting cloth.
@@ -424,32 +419,8 @@ TEST(RealVestGuard, FastClothSweepProducesARealRebound) {
 TEST(RealStream, ALongClosedCollarRunStaysBoundedAndSpaced) {
     RealGame g;
     ASSERT_TRUE(g.started) << g.game->startup_error;
-    GameController& c = *g.game;
-    c._reset_stream();
-    std::size_t most_on_screen = 0;
-    for (int step = 0; step < 1200; ++step) {
-        c._step_items(0.06, 0.1);
-        c.next_spawn_distance -= 0.1;
-        if (c.next_spawn_distance <= 0.0 && static_cast<int>(c.active_items.size()) <= GameController::MAX_ACTIVE - 2) {
-            c._spawn_wave();
-        }
-        ASSERT_LE(c.active_items.size(), 10u) << "Bounded item pool";
-        std::size_t on_screen = 0;
-        for (const Litter* a : c.active_items) {
-            const double y = c.camera->unproject_position(a->node->position()).y;
-            if (y >= 0.0 && y <= 900.0) ++on_screen;
-            for (const Litter* b : c.active_items) {
-                if (a == b || a->deflected || b->deflected) continue;
-                const glm::dvec3 pa = a->node->position(), pb = b->node->position();
-                if (std::abs(pa.x - pb.x) > 0.25) {
-                    EXPECT_GE(std::abs(pa.y - pb.y), 0.8) << "No distant simultaneous lanes at same height";
-                }
-            }
-        }
-        most_on_screen = std::max(most_on_screen, on_screen);
-    }
-    EXPECT_GE(most_on_screen, 3u) << "Several items visible";
-    EXPECT_GT(c.missed_count, 0) << "misses recycled";
+    g.game->in_menu = false;
+    test::expect_long_closed_run_bounded_and_spaced(*g.game);
 }
 
 // The real program, headless: the lanes line and a clean exit.

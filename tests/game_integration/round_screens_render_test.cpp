@@ -78,12 +78,14 @@ protected:
     void frames(double seconds) {
         for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) app_->advance(1.0 / 60.0);
     }
-    // Draws one more frame, keeps it, and saves it as `name` under the temporary folder.
+    // Draws one more frame, keeps it, and saves it as `name` under this checkout's build folder, where
+    // no other checkout's test run writes.
     Image shoot(const std::string& name) {
         Image shot;
         app_->call_after_next_frame([&] { shot = app_->read_frame(); });
         app_->step_frame(1.0 / 60.0);
-        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        std::filesystem::create_directories("build/round_screens");
+        const std::string path = (std::filesystem::path("build/round_screens") / name).string();
         EXPECT_TRUE(save_png(shot, path)) << path;
         return shot;
     }

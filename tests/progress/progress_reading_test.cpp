@@ -99,8 +99,13 @@ const std::vector<ReadCase> CASES = {
     {"damaged_file_damaged_backup", "{", R"({"version":3,"total_points":1,"counts":{"cap":-1}})", EMPTY},
     {"damaged_file_no_backup", "null", std::nullopt, EMPTY},
     {"deep_nesting_ignored",
-     R"({"version":3,"total_points":2,"counts":{},"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+     R"({"version":3,"total_points":2,"counts":{},"x":)" + std::string(30000, '[') + std::string(30000, ']') + "}",
      BACKUP, record(2)},
+    // A real file is about 150 bytes; one beyond 64 KiB is not read at all.
+    {"padded_to_the_size_limit", v3("6") + std::string(65536 - v3("6").size(), ' '), BACKUP,
+     record(6, counts_of(0, 3, 2, 0, 0, 0, 0))},
+    {"one_byte_over_the_size_limit", v3("6") + std::string(65537 - v3("6").size(), ' '), BACKUP, FROM_BACKUP},
+    {"huge_file_no_backup", std::string(1 << 20, '['), std::nullopt, EMPTY},
     {"deep_nesting_cut_short", std::string(100000, '['), BACKUP, FROM_BACKUP},
     {"good_file_damaged_backup", v3("8"), "{{{", record(8, counts_of(0, 3, 2, 0, 0, 0, 0))},
 };

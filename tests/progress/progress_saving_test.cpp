@@ -1,4 +1,7 @@
 // Writing the progress file: the text written, the backup kept beside it, and failures that touch nothing.
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +12,13 @@
 
 namespace mervak::test {
 namespace {
+
+// A good version 3 file padded with spaces to `size` bytes.
+std::string v3_padded(int64_t total, size_t size) {
+    std::string text = R"({"version":3,"counts":{},"total_points":)" + std::to_string(total) + "}";
+    text.resize(std::max(size, text.size()), ' ');
+    return text;
+}
 
 TEST(ProgressSaving, WritesCompactSortedVersion3) {
     ScratchDir dir;
@@ -96,6 +106,56 @@ TEST(ProgressSaving, FailuresTouchNeitherFileNorBackup) {
         EXPECT_FALSE(save_progress(path, 6, empty_counts()));
         EXPECT_EQ(load_total(path), 4);
     }
+}
+
+// Neither the temporary files nor the backup are written through whatever stands at their names: a link
+// planted there is replaced, never followed, and a file someone else holds open is never rewritten.
+TEST(ProgressSaving, SiblingsAreReplacedWholeAndNeverFollowed) {
+    for (const char* planted : {".tmp", ".backup.tmp"}) {
+        ScratchDir dir;
+        const std::string path = dir.path("progress.json");
+        const std::string victim = dir.path("victim");
+        write_text(victim, "keep me");
+        ASSERT_TRUE(save_progress(path, 1, empty_counts()));
+        std::filesystem::create_symlink(victim, path + planted);
+        ASSERT_TRUE(save_progress(path, 2, empty_counts())) << planted;
+        EXPECT_EQ(read_text(victim), "keep me") << planted;
+        EXPECT_EQ(load_total(path), 2);
+        EXPECT_EQ(load_total(path + ".backup"), 1);
+    }
+    {  // the old backup's own file stays as it was: the new one takes its name by a rename
+        ScratchDir dir;
+        const std::string path = dir.path("progress.json");
+        ASSERT_TRUE(save_progress(path, 1, empty_counts()));
+        ASSERT_TRUE(save_progress(path, 2, empty_counts()));
+        ASSERT_EQ(::link((path + ".backup").c_str(), dir.path("old_backup").c_str()), 0);
+        ASSERT_TRUE(save_progress(path, 3, empty_counts()));
+        EXPECT_EQ(load_total(dir.path("old_backup")), 1);
+        EXPECT_EQ(load_total(path + ".backup"), 2);
+        EXPECT_FALSE(exists(path + ".backup.tmp"));
+    }
+}
+
+// A data folder that could not be made at start-up, or was removed since, is made by the next save.
+TEST(ProgressSaving, AMissingFolderIsMadeAgain) {
+    ScratchDir dir;
+    const std::string path = dir.path("gone/deeper/progress.json");
+    ASSERT_TRUE(save_progress(path, 7, empty_counts()));
+    EXPECT_EQ(load_total(path), 7);
+    EXPECT_FALSE(save_progress("", 7, empty_counts())) << "no path: nothing lands in the working folder";
+}
+
+// A huge damaged file is passed over unread when saving too: the new file replaces it, the backup stays.
+TEST(ProgressSaving, AHugeFileIsDamagedAndTheBackupStays) {
+    ScratchDir dir;
+    const std::string path = dir.path("progress.json");
+    ASSERT_TRUE(save_progress(path, 10, empty_counts()));
+    ASSERT_TRUE(save_progress(path, 20, empty_counts()));  // backup: 10
+    write_text(path, v3_padded(20, 70000));
+    EXPECT_EQ(load_total(path), 10);
+    ASSERT_TRUE(save_progress(path, 30, empty_counts()));
+    EXPECT_EQ(load_total(path + ".backup"), 10);
+    EXPECT_EQ(load_total(path), 30);
 }
 
 }  // namespace

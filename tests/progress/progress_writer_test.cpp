@@ -34,9 +34,11 @@ public:
         open_ = true;
         changed_.notify_all();
     }
+    // Bounded: a save that never starts fails the test instead of hanging it.
     void wait_started(size_t n) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return totals_.size() >= n; });
+        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [&] { return totals_.size() >= n; }))
+            << "save " << n << " never started";
     }
     std::vector<int64_t> started() {
         std::lock_guard lock(mutex_);
@@ -78,7 +80,11 @@ protected:
     // Lets the running save end with `ok` and collects it, with the clock where it stands.
     void finish_running(bool ok) {
         gate.release(ok);
-        while (writer.is_saving()) std::this_thread::yield();
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (writer.is_saving()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the save never ended";
+            std::this_thread::yield();
+        }
         writer.poll();
     }
     void queue(int64_t total) { writer.queue("progress.json", total, counts_of(total, 0, 0, 0, 0, 0, 0)); }

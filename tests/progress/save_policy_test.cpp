@@ -25,12 +25,19 @@ protected:
         std::filesystem::remove(dir.path("data"));
         std::filesystem::create_directory(dir.path("data"));
     }
-    // Frames go by until the writer has nothing left to do.
-    void run_frames_until_idle() {
-        while (policy.save_pending()) {
+    // Frames go by until the writer has nothing left to do; a writer that never gets there fails the
+    // test after 10 s instead of spinning (the fake clock does not move on its own).
+    template <class Done>
+    void run_frames_until(Done done) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the writer never got there";
             policy.poll_progress_save();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+    }
+    void run_frames_until_idle() {
+        run_frames_until([&] { return !policy.save_pending(); });
     }
     void expect_line(bool shown) {
         EXPECT_EQ(policy.failure_shown(), shown);
@@ -115,7 +122,7 @@ TEST_F(SavePolicyTest, CatchesGoToTheWorkerAndCreditingWaitsForTheDisk) {
 TEST_F(SavePolicyTest, ACatchSaveFailureIsShownByTheFrameCheck) {
     policy.queue_progress_save(3, counts_of(1, 0, 0, 0, 0, 0, 0));
     EXPECT_TRUE(policy.save_pending());
-    while (!policy.failure_shown()) policy.poll_progress_save();
+    run_frames_until([&] { return policy.failure_shown(); });
     EXPECT_TRUE(policy.save_pending());  // the failed data waits for its retry
 
     make_writable();

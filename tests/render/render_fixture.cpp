@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace mervak::testing {
 
@@ -15,8 +18,10 @@ void RenderTest::SetUpTestSuite() {
     window_ = std::make_unique<GlWindow>();
     std::string error;
     ASSERT_TRUE(window_->open({.width = kWidth, .height = kHeight, .hidden = true}, error)) << error;
-    // A custom shader material for the tests: flat colour from a named parameter.
-    custom_dir_ = (std::filesystem::temp_directory_path() / "mervak_render_test_shaders").string();
+    // A custom shader material for the tests: flat colour from a named parameter. Each test program
+    // writes it in a folder of its own: programs running side by side must not rewrite each other's.
+    custom_dir_ = (std::filesystem::temp_directory_path() / ("mervak_render_test_shaders_" + std::to_string(::getpid())))
+                      .string();
     std::filesystem::create_directories(custom_dir_);
     std::ofstream(custom_dir_ + "/flat_tint.vert")
         << "layout(location = 0) in vec3 a_position;\nlayout(location = 4) in mat4 a_instance;\n"
@@ -31,6 +36,8 @@ void RenderTest::SetUpTestSuite() {
 void RenderTest::TearDownTestSuite() {
     renderer_.reset();
     window_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(custom_dir_, ec);
 }
 
 void RenderTest::SetUp() {

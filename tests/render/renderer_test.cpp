@@ -2,6 +2,8 @@
 #include "engine/scene/offscreen_view.h"
 #include "tests/render/render_fixture.h"
 
+#include <unistd.h>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/constants.hpp>
 
@@ -339,7 +341,8 @@ TEST_F(RenderTest, SceneShaderFaultsStopStartUpAndThePlainVariantIsRebuilt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = fs::temp_directory_path() / (std::string("mervak_scene_shader_") + c.name);
+        const fs::path dir =
+            fs::temp_directory_path() / ("mervak_scene_shader_" + std::string(c.name) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const auto& entry : fs::directory_iterator(MERVAK_ENGINE_SHADER_DIR))

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,20 +31,34 @@ std::string compile_es(const std::string& path, const std::string& prelude = {})
     return ok ? std::string() : path + ": " + log;
 }
 
+// An OpenGL ES 3.0 context on a hidden window, for as long as the test runs.
+struct EsContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string error;
+    EsContext() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) error = SDL_GetError();
+    }
+    ~EsContext() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
 }  // namespace
 
 TEST(ShaderDialect, SceneShadersCompileAsGlslEs300) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_TRUE(window) << SDL_GetError();
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        SDL_DestroyWindow(window);
-        GTEST_SKIP() << "no OpenGL ES context here: " << SDL_GetError();
-    }
+    EsContext es;
+    if (!es.context) GTEST_SKIP() << "no OpenGL ES context here: " << es.error;
     for (const char* name : {"scene.vert", "scene.frag", "composite.vert", "composite.frag"})
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/" + name), "");
     // The scene shader's features, all at once and each of its exclusive choices.
@@ -54,6 +69,21 @@ TEST(ShaderDialect, SceneShadersCompileAsGlslEs300) {
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/scene.vert", prelude), "") << prelude;
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/scene.frag", prelude), "") << prelude;
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
+}
+
+// The canvas's shaders and every shader of the game's own folder, whoever adds them.
+TEST(ShaderDialect, CanvasAndGameShadersCompileAsGlslEs300) {
+    EsContext es;
+    if (!es.context) GTEST_SKIP() << "no OpenGL ES context here: " << es.error;
+    for (const char* name : {"canvas.vert", "canvas.frag", "canvas_shader.vert"})
+        EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/" + name), "");
+    int game_shaders = 0;
+    const std::filesystem::path dir = std::filesystem::path(MERVAK_TEST_DATA_DIR) / "shaders";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".frag" && ext != ".vert") continue;
+        EXPECT_EQ(compile_es(entry.path().string()), "");
+        ++game_shaders;
+    }
+    EXPECT_GT(game_shaders, 0) << dir;
 }

@@ -76,6 +76,20 @@ TEST(Model, MaterialTextureAndAnimations) {
     EXPECT_FALSE(player->is_playing());
 }
 
+// A picture whose first data chunk is empty (legal, and made by some writers) decodes like any other.
+TEST(Model, APictureWhoseFirstDataChunkIsEmptyDecodes) {
+    std::string error;
+    auto model = load_model("tests/scene/fixtures/empty_idat_fixture.glb", error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->materials.size(), 1u);
+    const auto& picture = model->materials[0]->albedo_texture;
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 2);
+    ASSERT_EQ(picture->height, 2);
+    const std::vector<std::uint8_t> checker = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    EXPECT_EQ(picture->rgba, checker);
+}
+
 TEST(Model, BlendShapesByNameExtrapolateBeyondOne) {
     auto model = fixture();
     ASSERT_TRUE(model);

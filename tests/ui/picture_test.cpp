@@ -7,6 +7,10 @@
 #include "engine/ui/theme.h"
 #include "tests/ui/ui_fixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace mervak::test {
 namespace {
 
@@ -156,9 +160,33 @@ TEST(Fonts, MissingSignsComeFromTheFallback) {
     EXPECT_NEAR(font->measure("−", 16), font->measure("+", 16), 1.5f) << "the minus is as wide as the plus";
 
     EXPECT_FALSE(load_interface_font("assets/fonts/NotoSans-Regular.ttf", "assets/fonts/NotoSans-Bold.ttf", error));
-    EXPECT_EQ(error, "assets/fonts/NotoSans-Bold.ttf: has no minus sign");
+    EXPECT_EQ(error, "assets/fonts/NotoSans-Regular.ttf (with assets/fonts/NotoSans-Bold.ttf): has no glyph for "
+                     "'−' (U+2212), which the interface shows");
     EXPECT_FALSE(load_interface_font("assets/fonts/NotoSansMath-Regular.ttf", "assets/fonts/NotoSansMath-Regular.ttf", error));
-    EXPECT_EQ(error, "assets/fonts/NotoSansMath-Regular.ttf: has no Cyrillic letters");
+    EXPECT_EQ(error, "assets/fonts/NotoSansMath-Regular.ttf (with assets/fonts/NotoSansMath-Regular.ttf): has no "
+                     "glyph for 'Ё' (U+0401), which the interface shows");
+}
+
+// A font cut short keeps its character map and loses the outlines behind it: it is refused by name,
+// whichever of the two faces is damaged, instead of drawing blank text.
+TEST(Fonts, ACutFontIsRefusedByName) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("mervak_fonts_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* damaged : {"NotoSans-Regular.ttf", "NotoSansMath-Regular.ttf"}) {
+        for (const char* name : {"NotoSans-Regular.ttf", "NotoSansMath-Regular.ttf"})
+            std::filesystem::copy_file(std::string("assets/fonts/") + name, dir / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path cut = dir / damaged;
+        std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+        std::string error;
+        EXPECT_FALSE(load_interface_font((dir / "NotoSans-Regular.ttf").string(),
+                                         (dir / "NotoSansMath-Regular.ttf").string(), error))
+            << damaged;
+        EXPECT_EQ(error.rfind(cut.string() + ": cannot draw '", 0), 0u) << error;
+        EXPECT_NE(error.find("the file is damaged"), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

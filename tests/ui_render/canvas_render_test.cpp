@@ -1,6 +1,8 @@
 // The canvas drawn for real under SDL's offscreen driver: rounded panels with borders, Russian text,
 // pictures, lines, clipping and shader controls, checked by region on the pixels read back. Each test
-// also saves its frame under /tmp to look at.
+// also saves its frame under build/ui_render_pictures/ of this checkout to look at.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -27,6 +29,13 @@
 
 namespace mervak {
 namespace {
+
+// Kept in this checkout's build folder: other checkouts' test runs never write over it.
+void save_picture(const Image& img, const std::string& name) {
+    std::filesystem::create_directories("build/ui_render_pictures");
+    save_png(img, "build/ui_render_pictures/" + name + ".png");
+}
+
 
 constexpr int W = 501;
 constexpr int H = 400;
@@ -138,7 +147,7 @@ TEST_F(CanvasRender, RoundedPanelWithBorderAndRussianLabel) {
     count->set_horizontal_alignment(HAlign::Center);
 
     const Image img = render();
-    save_png(img, "/tmp/ui_render_warning_panel.png");
+    save_picture(img, "warning_panel");
     const Rect2 r = panel->global_rect();
     ASSERT_EQ(r, Rect2(25, 124, 450, 152));
     const Rgba clear{51, 77, 89, 255};
@@ -238,7 +247,7 @@ TEST_F(CanvasRender, ButtonsLinesPolygonsPicturesAndClipping) {
     faded->set_modulate({1, 1, 1, 0.5f});
 
     const Image img = render(0.0f, 0.0f, 0.0f);
-    save_png(img, "/tmp/ui_render_controls.png");
+    save_picture(img, "controls");
 
     const Rect2 p = play->global_rect();
     expect_near(at(img, static_cast<int>(p.position.x) + 20, static_cast<int>(p.center().y)), {255, 255, 255, 255}, 1,
@@ -281,7 +290,8 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
     yellow.set_bg({1, 0.9f, 0.1f, 1});
     left->set_style(yellow);
     left->set_rect({0, 0, 250, H});
-    const std::string dir = "/tmp/mervak_ui_render_shaders";
+    // A folder of this program's own: another test program writing the same file would race this read.
+    const std::string dir = (std::filesystem::temp_directory_path() / ("mervak_ui_render_shaders_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir);
     {
         std::ofstream f(dir + "/invert.frag");
@@ -298,9 +308,10 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
     ASSERT_TRUE(renderer_->preload_shader(dir, "invert", error)) << error;
     EXPECT_FALSE(renderer_->preload_shader(dir, "missing", error));
     EXPECT_NE(error.find("missing.frag"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);  // loaded: the files are not read again
 
     const Image img = render(0.0f, 0.0f, 0.0f);
-    save_png(img, "/tmp/ui_render_shader.png");
+    save_picture(img, "shader");
     expect_near(at(img, 220, 150), {0, 25, 230, 255}, 3, "yellow under it, inverted");
     expect_near(at(img, 280, 150), {255, 255, 255, 255}, 3, "black under it, inverted");
     expect_near(at(img, 100, 150), {255, 230, 25, 255}, 3, "untouched outside it");
@@ -334,7 +345,7 @@ TEST_F(CanvasRender, SoftShadowAndOutlinedText) {
     plus->set_font_color(Color::hex("40c977"));
 
     const Image img = render(0.5f, 0.5f, 0.5f);
-    save_png(img, "/tmp/ui_render_shadow_outline.png");
+    save_picture(img, "shadow_outline");
     // The minus is a plain bar: a run of red at one height across its width, nothing above or below.
     const Rect2 minus_box(value->global_position(), {std::ceil(font_->measure("−", 30)), value->size().y});
     int red_rows = 0;

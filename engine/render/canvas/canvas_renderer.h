@@ -36,6 +36,8 @@ public:
     // Loads a shader control's program ahead of time (so a missing file stops start-up); false with
     // one line naming the file and the fault. Programs not preloaded are loaded on first use.
     bool preload_shader(const std::string& dir, const std::string& name, std::string& error);
+    // The vertex stage of shader controls that bring none of their own (canvas_shader.vert).
+    const std::string& standard_vertex() const { return standard_vertex_; }
 
     std::size_t cached_textures() const { return textures_.size(); }
     int last_draw_calls() const { return draw_calls_; }

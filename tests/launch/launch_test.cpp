@@ -1,0 +1,167 @@
+// The real program started as a player or a packager would start it: with no display, with a damaged
+// packaged file, and installed somewhere else with the source tree out of reach. Every run is bounded
+// by `timeout` and works in a scratch folder of its own.
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string GAME = MERVAK_GAME_BINARY;
+const std::string SOURCE = MERVAK_TEST_DATA_DIR;
+
+struct Outcome {
+    int status = -1;  // the exit code, or -1 when the program did not exit by itself
+    std::string output;  // stdout and stderr together
+};
+
+// Runs a shell command (stderr joined to stdout) and waits for it; `timeout` ends a hung one.
+Outcome run(const std::string& command) {
+    Outcome r;
+    FILE* pipe = popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+// The game's own lines (a system library may add its own, as Wayland's client does when it is missing).
+std::vector<std::string> game_lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(text))
+        if (line.rfind("mervak: ", 0) == 0) out.push_back(line);
+    return out;
+}
+
+class Scratch {
+public:
+    Scratch() {
+        std::string templ = (fs::temp_directory_path() / "mervak_launch_XXXXXX").string();
+        if (!mkdtemp(templ.data())) ADD_FAILURE() << "mkdtemp failed";
+        dir_ = templ;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path operator/(const std::string& name) const { return dir_ / name; }
+    const fs::path& path() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+void cut_in_half(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+
+// Without a display the game says so on one line, with the way to run it headless, and fails; the
+// offscreen driver asked for by name still runs.
+TEST(Launch, WithNoDisplayItSaysSoInsteadOfRunningUnseen) {
+    Scratch scratch;
+    const std::string vars = "XDG_RUNTIME_DIR=" + scratch.path().string() + " XDG_DATA_HOME=" + scratch.path().string() + " ";
+    const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+    const Outcome unseen = run(no_display + "-u SDL_VIDEODRIVER " + vars + GAME + " --frames=2");
+    EXPECT_EQ(unseen.status, 1) << unseen.output;
+    const auto said = game_lines(unseen.output);
+    ASSERT_EQ(said.size(), 1u) << unseen.output;
+    EXPECT_NE(said[0].find("no display"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("--headless"), std::string::npos) << said[0];
+
+    const Outcome offscreen = run(no_display + vars + "SDL_VIDEODRIVER=offscreen " + GAME + " --frames=2");
+    EXPECT_EQ(offscreen.status, 0) << offscreen.output;
+    const Outcome headless = run(no_display + "-u SDL_VIDEODRIVER " + vars + GAME + " --headless --frames=2");
+    EXPECT_EQ(headless.status, 0) << headless.output;
+}
+
+// A packaged file cut short stops start-up with one line naming it: every shader of the engine's folder
+// and of the game's (a shader that arrives later included), and both interface fonts.
+TEST(Launch, ADamagedPackagedFileStopsStartUpNamingIt) {
+    struct Case {
+        const char* folder;  // "engine_shaders", "shaders" or "assets/fonts" under the scratch data root
+        const char* file;
+    };
+    const Case cases[] = {
+        {"engine_shaders", "canvas_shader.vert"}, {"engine_shaders", "canvas.frag"},
+        {"engine_shaders", "composite.frag"},     {"engine_shaders", "scene.vert"},
+        {"shaders", "arrives_later.frag"},        {"assets/fonts", "NotoSans-Bold.ttf"},
+        {"assets/fonts", "NotoSansMath-Regular.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.file);
+        Scratch root;
+        // A data root of our own: the packaged data linked in, the folder under test copied.
+        fs::create_directories(root / "assets");
+        for (const auto& entry : fs::directory_iterator(SOURCE + "/assets"))
+            if (entry.path().filename() != "fonts") fs::create_symlink(entry.path(), root / ("assets/" + entry.path().filename().string()));
+        fs::copy(SOURCE + "/assets/fonts", root / "assets/fonts");
+        fs::copy(SOURCE + "/engine/render/shaders", root / "engine_shaders");
+        fs::create_directories(root / "shaders");
+        if (fs::exists(SOURCE + "/shaders")) fs::copy(SOURCE + "/shaders", root / "shaders");
+        // A shader that lands in the game's folder later: the check must cover it too.
+        fs::copy_file(SOURCE + "/engine/render/shaders/composite.frag", root / "shaders/arrives_later.frag");
+        const fs::path damaged = root / (std::string(c.folder) + "/" + c.file);
+        cut_in_half(damaged);
+
+        const Outcome r = run("env MERVAK_DATA_DIR=" + root.path().string() + " XDG_DATA_HOME=" + root.path().string() +
+                          " " + GAME + " --frames=2");
+        EXPECT_EQ(r.status, 1) << r.output;
+        const auto said = game_lines(r.output);
+        if (said.size() != 1) {
+            ADD_FAILURE() << "not one line: " << r.output;
+            continue;
+        }
+        EXPECT_EQ(said[0].rfind("mervak: " + damaged.string() + ": ", 0), 0u) << said[0];
+    }
+}
+
+// Installed with the build's own install rules and started from another folder, with the source tree
+// hidden behind an empty mount: every file, shaders included, comes from the installed copy.
+TEST(Launch, TheInstalledGameRunsWithTheSourceTreeOutOfReach) {
+    if (run("unshare -rm true").status != 0) GTEST_SKIP() << "no private mount namespace here";
+    Scratch scratch;
+    const fs::path prefix = scratch / "prefix";
+    const Outcome install = run(std::string(MERVAK_CMAKE) + " --install " + MERVAK_BUILD_DIR + " --prefix " + prefix.string());
+    ASSERT_EQ(install.status, 0) << install.output;
+    fs::create_directories(scratch / "elsewhere");
+    const fs::path shot = scratch / "elsewhere/shot.png";
+    const std::string inner = "mount -t tmpfs none " + SOURCE + " && cd " + (scratch / "elsewhere").string() +
+                              " && exec env -u MERVAK_DATA_DIR -u MERVAK_ENGINE_SHADER_DIR XDG_DATA_HOME=" +
+                              scratch.path().string() + " " + (prefix / "bin/mervak").string() +
+                              " --frames=3 --screenshot=" + shot.string();
+    const Outcome r = run("unshare -rm sh -c '" + inner + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string error;
+    const auto image = mervak::load_image_file(shot.string(), error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 501);
+    EXPECT_EQ(image->height, 924);
+    // Dunvel stands in the middle of the picture: it is not one flat colour.
+    const std::uint8_t* corner = image->pixel(0, 0);
+    const std::uint8_t* middle = image->pixel(250, 600);
+    EXPECT_NE(std::vector<std::uint8_t>(corner, corner + 3), std::vector<std::uint8_t>(middle, middle + 3));
+}
+
+}  // namespace
