@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
 
     // The packaged data loads on a worker while the window and its GL context are being made.
-    auto preload = mervak::start_preload();
+    auto preload = mervak::start_preload(!options.headless);
     std::string error;
     auto app = mervak::App::create(options, error);
     if (!app) {

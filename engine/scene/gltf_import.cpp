@@ -17,7 +17,6 @@
 
 #include "engine/core/color.h"
 #include "engine/scene/model.h"
-#include "engine/scene/mesh_lod.h"
 
 #include <cstring>
 #include <filesystem>
@@ -529,8 +528,6 @@ std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::s
         error = path + ": " + f.what;
         return nullptr;
     }
-    // The detail levels are made with the model, wherever it loads, rather than at its first draw.
-    for (const auto& mesh : model->meshes) make_detail_levels(*mesh);
     return model;
 }
 

@@ -139,7 +139,7 @@ TEST(RealStartUp, AssemblesTheSceneAndWaitsInTheMenu) {
 TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
     use_scratch_data_folder();
     clear_model_cache();
-    Preload preload = start_preload().get();
+    Preload preload = start_preload(true).get();
     ASSERT_TRUE(preload.collar && preload.guard);
     const auto preloaded_character = [&]() -> std::shared_ptr<const Model> {
         for (const auto& [path, model] : preload.models)
