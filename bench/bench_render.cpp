@@ -2,6 +2,10 @@
 // it is packaged, a stand-in of similar size with a blend-shaped collar) and 10 litter models at
 // 501 x 924 with 4x multisampling, lit and tone-mapped as in the game.
 //   MERVAK_BENCH_SCREENSHOT=out.png also saves a frame drawn at a set moment (the same in every run).
+// BM_RoundFrame: the whole game's frame in a round (ticks, frame step, 3D view and interface layers),
+// with the classroom behind and the idle hint over the collar, or with both left out, side by side;
+// on the desktop (501 x 924) and in the phone layout (1080 x 2400).
+#include "engine/platform/app.h"
 #include "engine/platform/gl_window.h"
 #include "engine/render/renderer.h"
 #include "engine/core/color.h"
@@ -9,6 +13,8 @@
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
 #include "engine/scene/primitive_mesh.h"
+#include "engine/ui/canvas_layer.h"
+#include "game/main.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -167,7 +173,63 @@ void BM_GameFrame(benchmark::State& state) {
     }
 }
 
+// Arguments: 1 with the classroom and the idle hint drawn, 0 without; 1 for the phone layout.
+void BM_RoundFrame(benchmark::State& state) {
+    const bool dressed = state.range(0) != 0;
+    const bool phone = state.range(1) != 0;
+    // Whatever the round saves goes to a folder of its own, removed when the program ends.
+    static const std::string data_home = [] {
+        char pattern[] = "/tmp/mervak_bench_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made) return std::string("/dev/shm/mervak_bench");
+        static std::string folder = made;  // made before the exit hook, so it outlives it
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        return folder;
+    }();
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+    AppOptions options;
+    options.window_size = phone ? glm::ivec2{1080, 2400} : glm::ivec2{kW, kH};
+    if (phone) options.user_args = {"--test-android-layout"};
+    std::string error;
+    auto app = App::create(options, error);
+    if (!app || !app->has_gl()) {
+        state.SkipWithError(app ? "no GL context" : error.c_str());
+        return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    auto* game = app->tree().root().add_child(std::make_unique<GameController>(*app));
+    app->set_delegate(game);
+    if (!game->start_up()) {
+        state.SkipWithError(game->startup_error.c_str());
+        return;
+    }
+    game->board_link_opener = [](const std::string&) { return 0; };
+    game->rng.seed(3);
+    app->step_frame(1.0 / 60.0);
+    game->_start_game();
+    game->background_layer->set_visible(dressed);
+    // The first frames compile shaders and upload pictures and meshes.
+    for (int i = 0; i < 3; ++i) app->advance(1.0 / 60.0);
+    const std::clock_t cpu_start = std::clock();
+    for (auto _ : state) {
+        // Idle long enough for the hint, or busy all the time; the stream starts afresh before it
+        // thins out into a grenade or an empty sky.
+        game->idle_seconds = dressed ? 9.0 : 0.0;
+        if (game->game_over || game->fuse_remaining >= 0.0) game->_start_game();
+        app->advance(1.0 / 60.0);
+        glFinish();
+    }
+    const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    state.counters["cpu_ms_per_frame"] = cpu_ms / static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (const char* out = std::getenv("MERVAK_BENCH_SCREENSHOT")) {
+        app->call_after_next_frame([&] { save_png(app->read_frame(), out); });
+        app->step_frame(1.0 / 60.0);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_RoundFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_GameFrame)->Arg(4)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_MAIN();

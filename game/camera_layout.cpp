@@ -8,6 +8,7 @@
 #include "engine/scene/camera3d.h"
 #include "engine/ui/gui.h"
 #include "game/main.h"
+#include "props/collar_hint_3d.h"
 
 #include <algorithm>
 
@@ -47,8 +48,9 @@ void GameController::_layout_viewport() {
     set_ui_viewport_size(app.tree(), glm::vec2(area));
     _layout_result_screen();
     _layout_hud();
-    // The idle hint and the phone background take their places in the safe rectangle here as they
-    // join the game.
+    // A hint on screen follows the collar at once; the phone's classroom refits around the head.
+    if (idle_hint && idle_hint->visible()) _draw_idle_hint();
+    _layout_android_background();
 }
 
 glm::dvec4 GameController::_safe_viewport_rect() const {
@@ -90,8 +92,9 @@ bool GameController::_create_renderers() {
     // engine's own and whatever the game's folder holds.
     for (const std::string& dir : {engine_shader_dir(), data_path("shaders")})
         if (!check_shader_folder(dir, canvas->standard_vertex(), error)) return _fail(error);
-    // The widgets' own shaders are kept loaded from the start, so their first frame waits for nothing.
-    for (const char* shader : {"smooth_switch", "mogg_sheen"})
+    // The widgets' own shaders and the dialogs' blur are kept loaded from the start, so their first
+    // frame waits for nothing.
+    for (const char* shader : {"smooth_switch", "mogg_sheen", "menu_blur"})
         if (!canvas->preload_shader(data_path("shaders"), shader, error)) return _fail(error);
     return true;
 }

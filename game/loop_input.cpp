@@ -9,7 +9,7 @@ namespace mervak {
 
 void GameController::on_fixed_tick(double delta) {
     if (!can_process()) return;  // the game pause stops the controller
-    if (smoke_test || in_menu) return;
+    if (smoke_test || scripted_tick_stopped || in_menu) return;
     _step_aura_loss(delta);
     if (mogg_phase != MoggPhase::idle) {
         // The finisher: items go on at the slowed rate; no fuse, no collar, no speed-up, no waves.
@@ -35,7 +35,7 @@ void GameController::on_frame(double delta) {
     MediaHub::poll();
     ui_process(app.tree(), delta);  // the tooltip's hover delay
     _step_hud(delta);               // the HUD runs on through the pause
-    if (!can_process()) return;
+    if (!can_process() || scripted_frame_stopped) return;
     _poll_progress_save();
     _step_idle_hint(delta);
 }

@@ -2,7 +2,9 @@
 // The game controller: the root of the only scene. It owns every piece of game state as plain fields,
 // grouped below by subsystem; the operations live in one file per group, named in each section's
 // heading.
+#include "engine/core/image.h"
 #include "engine/core/input_event.h"
+#include "engine/core/worker_thread.h"
 #include "engine/platform/app.h"
 #include "engine/render/render_quality.h"
 #include "engine/scene/environment.h"
@@ -20,12 +22,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,27 +37,35 @@ namespace mervak {
 
 class AnimatedEarsSwitch;
 class AuraReadout;
+class BaseButton;
 class Button;
 class Camera3D;
 class CanvasRenderer;
 class CanvasLayer;
 class CenterContainer;
+class CollarHint3D;
 class Control;
 class DirectionalLight3D;
 class Font;
 class HudFold;
 class HudIconButton;
 class Label;
+class MenuDialog;
 class MeshInstance3D;
 class MoggButton;
+class NinePatchRect;
+class OffscreenView;
 class Panel;
 class PanelContainer;
 class Renderer;
+class ScriptedRun;
 class SoundPlayer;
 class SpikedCollar;
 class TextureRect;
 class Tween;
+class VBoxContainer;
 class VideoPlayer;
+struct Image;
 struct Model;
 
 inline constexpr double INF = std::numeric_limits<double>::infinity();
@@ -358,14 +370,147 @@ public:
     SpikedCollar* spiked_collar = nullptr;
 
     // ---- main menu and level dialog (menu.cpp) --------------------------------------------------
+    CanvasLayer* menu_layer = nullptr;       // layer 30, in front of everything
+    Panel* menu_screen = nullptr;            // black, full window; takes every press while shown
+    Control* menu_content = nullptr;         // the area the column is centred in
+    VBoxContainer* menu_column = nullptr;    // "Menu_Centered_Block": the heading over the actions
+    VBoxContainer* menu_actions = nullptr;   // Play, the points panel, Statistics
+    Button* play_button = nullptr;
+    Button* points_panel = nullptr;          // shows the bank; opens the level dialog
+    Label* menu_total = nullptr;
+    Button* statistics_button = nullptr;
+    MenuDialog* level_dialog = nullptr;
+    TextureRect* level_portrait = nullptr;
+    Label* level_name = nullptr;
+    // The rank portraits by file, each decoded the first time its rank is shown.
+    std::map<std::string, std::shared_ptr<const Image>> level_portraits;
+
+    static std::string _level_for_aura(std::int64_t value);
+    // The packaged picture of a rank: "assets/menu/level_<rank, spaces as underscores>.png".
+    static std::string _level_portrait_path(const std::string& rank);
+    bool _create_level_dialog();
+    void _open_level();
+    // The column and the actions as wide as the menu allows, up to 420 px.
+    void _fit_menu_column();
 
     // ---- statistics dialog and previews (statistics.cpp) ----------------------------------------
+    struct StatRow {
+        std::string_view key;    // the lifetime counter in catch_totals
+        int kind;                // the litter kind whose model is shown
+        std::string_view label;
+    };
+    static constexpr std::array<StatRow, 7> STAT_ROWS = {{
+        {"paper", 7, "Бумаги поймано:"},
+        {"cola", 5, "Банок колы поймано:"},
+        {"cap", 0, "Колпачков поймано:"},
+        {"apple", 2, "Огрызков поймано:"},
+        {"coin", 1, "Монет поймано:"},
+        {"purina", 8, "Пакетиков Purina One:"},
+        {"grenade", 3, "Гранат поймано:"},
+    }};
+    static constexpr int STAT_PREVIEW_SIZE = 144;
+    MenuDialog* stats_dialog = nullptr;
+    std::map<std::string, Label*> stats_labels;  // each row's count, by key
+    std::vector<std::shared_ptr<OffscreenView>> stats_previews;  // in STAT_ROWS order
+
+    bool _create_statistics();
+    bool _add_stat_preview(Control& row, int kind);
+    // Turns, fits and lights a litter model in a preview's own world; false (start-up fails) for a
+    // model without a mesh.
+    bool _stage_stat_model(OffscreenView& view, const Model& litter, int kind);
+    void _refresh_statistics();
+    void _open_statistics();
 
     // ---- backgrounds and the board link (backgrounds.cpp) ---------------------------------------
+    static constexpr const char* DESKTOP_BACKGROUND = "assets/classroom_screen.png";
+    static constexpr const char* ANDROID_BACKGROUND = "assets/classroom_android_extended.png";
+    // The page the board opens: the game's site, a build setting (MERVAK_BOARD_SITE), and this path.
+    static constexpr const char* BOARD_LINK_PATH = "/heart";
+    static const std::string BOARD_URL;
+    static constexpr int BOARD_TAPS_REQUIRED = 4;
+    std::string background_asset;             // the picture chosen for this layout
+    CanvasLayer* background_layer = nullptr;  // layer -20, drawn behind the 3D view
+    NinePatchRect* desktop_background = nullptr;  // desktop layout only
+    TextureRect* android_background = nullptr;    // phone layout only
+    MeshInstance3D* head_silhouette = nullptr;    // the phone picture lines up with it
+    int board_taps = 0;                       // taps in the current series
+    std::int64_t board_last_tap = -10000;     // clock time of the last counted tap, ms
+    // Opens the address in the system browser and returns the system's status (0: done). Tests put
+    // a recorder here; the status is not looked at.
+    std::function<int(const std::string&)> board_link_opener = [this](const std::string& url) {
+        return app.open_url(url) ? 0 : -1;
+    };
+    // The picture decoded on a thread of its own while the rest of start-up runs; its error when
+    // the picture is empty.
+    struct DecodedPicture {
+        std::shared_ptr<Image> picture;
+        std::string error;
+    };
+    std::unique_ptr<WorkerThread<DecodedPicture, std::string>> background_decode;
+
+    // Starts decoding this layout's picture; _create_background_fill takes it.
+    void _begin_background_decode();
+    bool _create_background_fill();
+    // Top and bottom screen y of Dunvel's head.
+    glm::dvec2 _head_screen_range() const;
+    void _layout_android_background();
+    // x, y, width, height in viewport pixels.
+    glm::dvec4 _board_link_rect() const;
+    // True when the press was on the board and goes no further; `at_msec` >= 0 replaces the clock.
+    bool _handle_board_tap(glm::dvec2 point, std::int64_t at_msec = -1);
+    void _reset_board_taps();
 
     // ---- idle hint (idle_hint.cpp) --------------------------------------------------------------
+    static constexpr double IDLE_HINT_DELAY = 8.0;  // seconds without activity before it shows
+    CollarHint3D* idle_hint = nullptr;  // hidden until the player has idled long enough
+    double idle_seconds = 0.0;          // since the last activity, while the hint may show
+    double hint_phase = 0.0;            // time shown, drives the pulse
 
-    // ---- scripted runs (cli_modes.cpp) ----------------------------------------------------------
+    bool _create_idle_hint();
+    void _record_activity();
+    void _step_idle_hint(double delta);
+    // Rebuilds the arrows for the collar's current screen position, the fade and the pulse.
+    void _draw_idle_hint();
+
+    // ---- scripted runs (cli_modes.cpp, self_check.cpp, window_check.cpp) -----------------------
+    std::unique_ptr<ScriptedRun> scripted_run;  // the modes chosen on the command line, in order
+    std::string capture_dir;                    // --capture-dir=DIR; empty: beside the game's folder
+    bool scripted_tick_stopped = false;         // the run steps the game itself
+    bool scripted_frame_stopped = false;        // the window check holds the frame step too
+
+    void _run_tests();
+    void _capture();
+    void _test_explosion_cycle();
+    void _capture_progression();
+    void _capture_update();
+    void _test_windows_fixed();
+    Litter* _test_catch(int kind, double side = 0.0);
+    double _return_time(double extension);
+    std::optional<glm::dvec3> _test_contact_point(double side);
+    // A failed check stops the run with its message; true when it held.
+    bool _check(bool ok, const std::string& message);
+    bool _run_failed() const;
+    std::string _capture_folder(bool windows_check = false) const;
+    void _save_screenshot(const std::string& name, bool windows_check = false);
+    void _stop_scripted_tick();
+    // Presses as the player makes them: a disabled button does nothing.
+    void _press(BaseButton* button);
+    void _press_play();
+    void _press_finish();
+    bool play_ready() const;
+    // The self-check's scenarios, in order.
+    void _self_check_menu_and_setup();
+    void _self_check_collar();
+    void _self_check_catches();
+    void _self_check_stream();
+    void _self_check_grab();
+    void _self_check_grenade_and_payout();
+    void _self_check_statistics();
+    void _self_check_finish();
+    void _self_check_guard();
+    // The window check's facts.
+    bool _no_light_casts_shadows() const;
+    bool _shows_classroom_screen() const;
 
     // ---- lifetime progress (progress_saves.cpp) -------------------------------------------------
     std::int64_t total_points = 0;  // the lifetime aura bank
@@ -391,17 +536,12 @@ public:
     bool _create_hud();
     bool _create_mogg_sound();
     bool _create_main_menu();
-    bool _create_idle_hint();
-    bool _create_background_fill();
     void _schedule_scripted_runs();
     void _warm_mogg_effect();
     void _set_play_enabled(bool enabled);
     void _begin_mogg();
     void _step_mogg(double delta);
     void _pause_mogg_sound(bool paused);
-    void _record_activity();
-    void _step_idle_hint(double delta);
-    bool _handle_board_tap(glm::dvec2 position);
     // What the round's start, end and pause ask of the finisher, the HUD, its widgets, the menu, the
     // statistics and the board link.
     void _reset_mogg();
@@ -410,7 +550,6 @@ public:
     void _close_menu_dialogs_at_once();
     void _stop_statistics_previews();
     void _set_menu_total(std::int64_t total);
-    void _reset_board_taps();
     void _set_hud_visible(bool visible);
     void _expand_hud_folds_at_once();
     void _update_score_line();

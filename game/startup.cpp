@@ -13,6 +13,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/theme.h"
 #include "game/main.h"
+#include "game/scripted_run.h"
 
 #include <string_view>
 
@@ -65,6 +66,7 @@ bool GameController::start_up() {
     // accessories and the garment, the collar before the lanes are posed, the camera before the
     // backgrounds and the layout, the menu before it is shown and before the warm-up.
     _configure_window();
+    _begin_background_decode();
     _choose_save_path();
     _load_progress();
     rng.randomize();

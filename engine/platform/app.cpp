@@ -36,6 +36,7 @@ App::App(AppOptions options, bool for_tests)
     os_name_ = reported_os(options_.platform);
     display_name_ = "headless";
     window_state_.fullscreen = is_android();
+    window_state_.size = options_.window_size;
     last_drawable_ = window_state_.size;
 }
 
@@ -255,6 +256,7 @@ void App::inject_notification(AppNotification notification) {
     // The setting at the moment of the request decides, whatever the handlers do with it.
     const bool back_quits = notification == AppNotification::BackRequested && quit_on_back_;
     if (delegate_) delegate_->on_notification(notification);
+    if (notification == AppNotification::BackRequested) back_requested.emit();
     if (notification == AppNotification::CloseRequested || back_quits) quit(0);
 }
 

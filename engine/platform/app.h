@@ -50,6 +50,9 @@ struct AppOptions {
     std::vector<std::string> user_args;
     // Non-empty when an option of the runtime's own was malformed ("--frames=x"); says which and why.
     std::string error;
+    // The window's client size when it opens. Set by programs that need a frame of another shape
+    // (SDL's offscreen driver keeps the first size of its drawing surface).
+    glm::ivec2 window_size{501, 924};
 };
 
 // Splits argv (argv[0] excluded) into runtime options and user arguments.
@@ -164,6 +167,9 @@ public:
     // Whether the back request (Android back button or gesture) quits the game. On by default.
     bool quit_on_back() const { return quit_on_back_; }
     void set_quit_on_back(bool on) { quit_on_back_ = on; }
+    // Raised at every back request, after the delegate has heard of it: what the request closes (a
+    // dialog) listens here. Whether the request quits was decided by the setting when it arrived.
+    Signal<> back_requested;
 
     // ---- the window --------------------------------------------------------------------------
     // Full screen when the reported OS is Android; the fixed window on Windows unless the phone

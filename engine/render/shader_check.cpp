@@ -27,10 +27,8 @@ bool check_shader_folder(const std::string& dir, const std::string& standard_ver
         error = dir + ": cannot be listed: " + ec.message();
         return false;
     }
-    for (const std::string& name : fragment) {
-        ShaderProgram program;
-        if (!program.load_with_default_vertex(dir, name, standard_vertex, error)) return false;
-    }
+    // The lone vertex stages first: the standard one that fragment stages lean on is named itself
+    // when it is broken, not under the first fragment stage built on it.
     for (const std::string& name : vertex) {
         if (fragment.count(name)) continue;
         const std::string path = dir + "/" + name + ".vert";
@@ -46,6 +44,10 @@ bool check_shader_folder(const std::string& dir, const std::string& standard_ver
             if (error.rfind(path, 0) != 0) error = path + error.substr(label.size());
             return false;
         }
+    }
+    for (const std::string& name : fragment) {
+        ShaderProgram program;
+        if (!program.load_with_default_vertex(dir, name, standard_vertex, error)) return false;
     }
     return true;
 }

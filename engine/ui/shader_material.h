@@ -30,6 +30,12 @@ struct ShaderMaterial {
     std::string dir;   // folder holding the shader files
     std::string name;  // file name without extension
     bool screen_texture = false;
+    // The fraction of the target's resolution the shader runs at (0.05 … 1). Below 1 the renderer
+    // draws it into a smaller picture and lays that over the screen scaled up, bilinear: for shaders
+    // whose picture is soft anyway (a backdrop blur), at a fraction of the cost. The shader then sees
+    // the smaller size in u_viewport_size and gl_FragCoord, and its colour is laid over exactly the
+    // pixels it would have covered.
+    float resolution = 1.0f;
     std::map<std::string, ShaderValue> parameters;
 
     void set(const std::string& parameter, ShaderValue value) { parameters[parameter] = std::move(value); }

@@ -1,6 +1,6 @@
 // The packaged models, pictures, sounds and clip are what the game expects of them: every model has
-// geometry and is centred on its origin, every litter kind's radius falls inside the game's range on
-// its own (no clamping) and the kinds keep their different sizes, the pictures have their sizes and
+// geometry, is centred on its origin and stays light (the size each kind touches at is checked through
+// the game itself, in tests/game_integration), the pictures have their sizes and
 // their boards where the board link taps, the sounds decode with the right lengths and the clip is a
 // portrait Theora picture with a Vorbis track that plays long enough and ends on dark.
 #include "engine/core/image.h"
@@ -22,23 +22,6 @@
 
 namespace mervak {
 namespace {
-
-// The rule the game uses, without its clamp: the farthest mesh-box corner from the model's origin.
-void farthest_corner(const Node& node, const glm::dmat4& to_root, double& radius) {
-    for (const auto& child : node.children()) {
-        glm::dmat4 m = to_root;
-        if (auto* n3 = dynamic_cast<const Node3D*>(child.get())) m = to_root * n3->transform();
-        if (auto* mi = dynamic_cast<const MeshInstance3D*>(child.get()); mi && mi->mesh()) {
-            const Aabb box = mi->aabb();
-            for (int i = 0; i < 8 && !box.empty(); ++i) {
-                glm::dvec3 c((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
-                             (i & 4) ? box.max.z : box.min.z);
-                radius = std::max(radius, glm::length(glm::dvec3(m * glm::dvec4(c, 1.0))));
-            }
-        }
-        farthest_corner(*child, m, radius);
-    }
-}
 
 std::size_t triangles(const Model& model) {
     std::size_t n = 0;
@@ -68,22 +51,14 @@ std::shared_ptr<Image> picture(const std::string& path) {
     return img;
 }
 
-struct LitterModel {
-    std::string path;
-    double scale;
-};
-
-std::vector<LitterModel> litter_models() {
-    std::vector<LitterModel> out;
-    for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind)
-        out.push_back({std::string(ITEM_SCENES[kind]), ITEM_SCALES[kind]});
-    out.push_back({std::string(ANDROID_PURINA_SCENE), ITEM_SCALES[8]});
+std::vector<std::string> litter_models() {
+    std::vector<std::string> out(ITEM_SCENES.begin(), ITEM_SCENES.end());
+    out.push_back(std::string(ANDROID_PURINA_SCENE));
     return out;
 }
 
-TEST(LitterModels, HaveGeometryCentredOnTheOriginAndRadiiInRangeWithoutClamping) {
-    std::map<std::string, double> radii;
-    for (const auto& [path, scale] : litter_models()) {
+TEST(LitterModels, HaveGeometryCentredOnTheOriginAndStayLight) {
+    for (const std::string& path : litter_models()) {
         SCOPED_TRACE(path);
         auto m = load(path);
         ASSERT_TRUE(m.root);
@@ -91,20 +66,10 @@ TEST(LitterModels, HaveGeometryCentredOnTheOriginAndRadiiInRangeWithoutClamping)
         ASSERT_FALSE(box.empty()) << "no mesh";
         // the item's centre is the model's origin, so it spins about its middle
         EXPECT_LT(glm::length(box.center()), 0.1 * glm::length(box.size()));
-        double corner = 0.0;
-        farthest_corner(*m.root, glm::dmat4(1.0), corner);
-        const double raw = corner * scale * 0.6;
-        EXPECT_GE(raw, 0.025);
-        EXPECT_LE(raw, 0.075);
         // light enough to fall by the dozen, and to keep the package lean
         EXPECT_LT(triangles(*m.model), 3000u);
         EXPECT_LT(std::filesystem::file_size(path), 300u * 1024u);
-        radii[path] = raw;
     }
-    // the kinds keep their sizes: a coin is smaller than a can, a can smaller than a pouch
-    EXPECT_LT(radii["assets/coin.glb"] * 1.2, radii["assets/coke_can_1.glb"]);
-    EXPECT_LT(radii["assets/coke_can_1.glb"] * 1.1, radii["assets/purina_one.glb"]);
-    EXPECT_NEAR(radii["assets/purina_one_android.glb"], radii["assets/purina_one.glb"], 0.002);
 }
 
 TEST(LitterModels, PrintedItemsCarryTheirPrintAndNothingIsLeftAtDefaultGrey) {

@@ -1,5 +1,6 @@
-// The character model and the data baked from it: the collar catches where the game needs it to, the
-// spawn lanes are wide, the cloth gives the scripted checks a free contact point and stays in its band,
+// The character model and the data baked from it: the closed collar stays clear of the fall plane, the
+// cloth stays in its band and moves smoothly (where the game catches, which lanes it opens and how the
+// cloth meets an item are checked through the game itself, in tests/game_integration),
 // the packaged files are what the bake makes, and damaged files are refused with one clear line.
 #include "engine/scene/model.h"
 #include "game/collar_geometry.h"
@@ -42,84 +43,18 @@ protected:
         cache = std::move(*c);
     }
 
-    // The crossing query as the controller makes it, model at its base.
-    static std::optional<CatchHit> catch_segment(double lateral, double pull, glm::dvec3 start, glm::dvec3 finish) {
-        if (pull < MIN_CATCH_PULL) return std::nullopt;
-        std::vector<glm::dvec3> tri;
-        collar_opening_triangles(samples, lateral, pull, BASE, tri);
-        return nearest_opening_crossing(tri, start, finish);
-    }
-    static bool drop_caught(double x, double lateral, double pull, double from = 4.0, double to = 0.9) {
-        return catch_segment(lateral, pull, {x, from, FALL_Z}, {x, to, FALL_Z}).has_value();
-    }
-    // The guard cell the game picks for a pose.
-    static std::span<const glm::dvec2> section_at(double lateral, double pull) {
-        const int r = cache.resolution;
-        auto round_away = [](double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); };
-        const int ix = static_cast<int>(std::clamp(round_away(lateral * r / 1.45), double(-r), double(r)));
-        const int iy = static_cast<int>(std::clamp(round_away(pull * r / 1.45), double(std::abs(ix)), double(r)));
-        return cache.section(cache.cell_index(ix, iy));
-    }
-
     static inline std::vector<CollarSample> samples;
     static inline VestGuardCache cache;
 };
 
-TEST_F(DunvelData, DropsAtTheHeldCollarFallIntoTheOpening) {
-    for (double side : {-1.45, -1.0, 0.0, 1.0, 1.45}) {
-        const double pull = std::max(1.0, std::fabs(side));
-        EXPECT_TRUE(drop_caught(0.3 * side, side, pull)) << "side " << side;
-    }
-    EXPECT_FALSE(drop_caught(1.4, 0.0, 1.0, 4.0, 0.0)) << "a drop far to the side passes outside the opening";
-    // Closed, the opening hugs the neck well inside the fall plane, whatever the minimum pull rule says.
+// Closed, the opening hugs the neck well inside the fall plane: nothing falling past him could cross it,
+// whatever pull the game asks before it looks for a catch.
+TEST_F(DunvelData, ClosedCollarHugsTheNeckInsideTheFallPlane) {
     std::vector<glm::dvec3> rest;
     collar_opening_triangles(samples, 0.0, 0.0, BASE, rest);
+    ASSERT_FALSE(rest.empty());
     for (double x = -0.8; x <= 0.8; x += 0.05)
         EXPECT_FALSE(nearest_opening_crossing(rest, {x, 4.0, FALL_Z}, {x, -1.0, FALL_Z})) << "x " << x;
-    EXPECT_FALSE(drop_caught(0.0, 0.0, 0.079, 4.0, 0.0));
-}
-
-TEST_F(DunvelData, ReachableLanesAreWideAndContiguous) {
-    std::vector<int> lanes;
-    for (int i = -80; i <= 80; ++i) {
-        const double x = i * 0.01;
-        for (int step = 0; step <= 40; ++step) {
-            const double lateral = -1.0 + step / 20.0;
-            if (drop_caught(x - 0.075, lateral, 1.0, 4.0, -1.0) && drop_caught(x + 0.075, lateral, 1.0, 4.0, -1.0)) {
-                lanes.push_back(i);
-                break;
-            }
-        }
-    }
-    ASSERT_FALSE(lanes.empty());
-    EXPECT_LE(lanes.front(), -40);
-    EXPECT_GE(lanes.back(), 40);
-    for (std::size_t k = 1; k < lanes.size(); ++k) EXPECT_EQ(lanes[k], lanes[k - 1] + 1) << "gap after " << lanes[k - 1];
-    std::printf("lanes %.2f .. %.2f\n", lanes.front() * 0.01, lanes.back() * 0.01);
-}
-
-TEST_F(DunvelData, SweptClothOffersAFreeContactPointOnEachSide) {
-    const auto& rest = section_at(0.0, 0.0);
-    for (double side : {-1.35, 1.35}) {
-        const auto& swept = section_at(side, std::fabs(side));
-        std::optional<glm::dvec2> found;
-        for (std::size_t s = 0; s + 1 < swept.size() && !found; s += 2) {
-            const glm::dvec2 mid = (swept[s] + swept[s + 1]) * 0.5;
-            const double world_y = mid.y + BASE.y;
-            if (world_y < 0.95 || world_y > 1.2 || std::fabs(mid.x) > 0.7) continue;
-            bool free = true;
-            for (std::size_t r = 0; r + 1 < rest.size(); r += 2)
-                free = free && glm::length(mid - nearest_point_on_segment(mid, rest[r], rest[r + 1])) >= 0.1;
-            if (free) found = mid;
-        }
-        ASSERT_TRUE(found) << "side " << side;
-        // The cloth may touch an item there: it is not still on its way into the opening above it.
-        const glm::dvec3 item(found->x, found->y + BASE.y, FALL_Z);
-        const auto above = catch_segment(side, std::fabs(side), {item.x, 10.0, FALL_Z}, {item.x, -10.0, FALL_Z});
-        if (above) {
-            EXPECT_LT(item.y, above->position.y - 0.0001) << "side " << side;
-        }
-    }
 }
 
 TEST_F(DunvelData, ClothStaysInItsBandAndMovesSmoothlyBetweenCells) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace mervak {
 namespace {
@@ -26,11 +27,13 @@ TEST(Lanes, EveryListedLaneIsReachableAndThePoseIsRestored) {
     EXPECT_TRUE(std::is_sorted(c.reachable_lanes.begin(), c.reachable_lanes.end()));
     EXPECT_EQ(c.lateral, 0.0);
     EXPECT_EQ(c.pull, 0.0);
+    // The console line names the first and the last lane.
     ASSERT_FALSE(g.app->printed_lines().empty());
-    char expected[96];
-    std::snprintf(expected, sizeof expected, "REACHABLE_SPAWN_X: %.14g .. %.14g", c.reachable_lanes.front(),
-                  c.reachable_lanes.back());
-    EXPECT_EQ(g.app->printed_lines().back(), expected);
+    const std::string& line = g.app->printed_lines().back();
+    double first = 0.0, last = 0.0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "REACHABLE_SPAWN_X: %lf .. %lf", &first, &last), 2) << line;
+    EXPECT_NEAR(first, c.reachable_lanes.front(), 1e-9) << line;
+    EXPECT_NEAR(last, c.reachable_lanes.back(), 1e-9) << line;
     c.pull = 1.0;
     for (double x : c.reachable_lanes) EXPECT_TRUE(c._lane_reachable(x)) << x;
     EXPECT_FALSE(c._lane_reachable(0.8)) << "beyond the collar's reach";

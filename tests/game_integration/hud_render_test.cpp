@@ -148,8 +148,11 @@ TEST_P(HudScreens, OpenFoldedPausedAndDressed) {
     const Rect2 panel = c.hud->global_rect();
     EXPECT_EQ(panel.position, glm::vec2(12.0f, 12.0f));
     EXPECT_EQ(panel.size.x, width - 24.0f);
-    // A dark backing over the scene, with light text on it.
-    EXPECT_LT(brightness(open, {{panel.position.x + 40.0f, c.aura_label->global_rect().position.y}, {60.0f, 20.0f}}), 90.0);
+    // A dark backing over the scene, with light text on it: through it the classroom shows far
+    // darker than in the window's margin beside the panel.
+    const float aura_row = c.aura_label->global_rect().position.y;
+    EXPECT_LT(brightness(open, {{panel.position.x + 40.0f, aura_row}, {60.0f, 20.0f}}),
+              0.6 * brightness(open, {{0.0f, aura_row}, {10.0f, 20.0f}}));
     EXPECT_GT(bright_pixels(open, c.score_label->global_rect()), 60) << "the catch line";
     EXPECT_GT(bright_pixels(open, c.pause_button->global_rect()), 20) << "the pause bars";
     EXPECT_LT(c.finish_button->global_rect().end().y, panel.end().y);

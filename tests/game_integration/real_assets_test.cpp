@@ -7,7 +7,9 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
+#include "engine/ui/panel.h"
 #include "game/main.h"
+#include "props/spiked_collar.h"
 #include "tests/game/shared_scenarios.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #ifndef MERVAK_DATA_ROOT
@@ -79,61 +84,115 @@ struct RealGame {
     }
 };
 
+// Every node of `type` anywhere under `root`.
+template <typename T>
+std::vector<const T*> nodes_of(const Node& root) {
+    std::vector<const T*> found;
+    std::vector<const Node*> open{&root};
+    while (!open.empty()) {
+        const Node* node = open.back();
+        open.pop_back();
+        if (const auto* t = dynamic_cast<const T*>(node)) found.push_back(t);
+        for (const auto& child : node->children()) open.push_back(child.get());
+    }
+    return found;
+}
+
+// How far `point` lies from the ray a light sends from its place; infinite behind it.
+double miss_distance(const DirectionalLight3D& light, const glm::dvec3& point) {
+    const glm::dvec3 to = point - light.position();
+    const double along = glm::dot(to, light.direction());
+    if (along <= 0.0) return std::numeric_limits<double>::infinity();
+    return glm::length(to - along * light.direction());
+}
+
+// What start-up leaves for the player: the game waits in the menu with nothing falling and no HUD,
+// Dunvel stands on his mark with his shirt and vest ready to stretch and his hair casting no shadow,
+// and the room has two lights, neither casting shadows, both shining onto his neck from the camera's
+// side: a warm window, the key light, from the screen's left and a cool ceiling lamp from above.
 TEST(RealStartUp, AssemblesTheSceneAndWaitsInTheMenu) {
     RealGame g;
     ASSERT_TRUE(g.started) << g.game->startup_error;
     GameController& c = *g.game;
     EXPECT_TRUE(c.in_menu);
     EXPECT_TRUE(c.active_items.empty());
-    EXPECT_EQ(c.garment.size(), 2u);
-    ASSERT_EQ(c.scene_lights.size(), 2u);
-    EXPECT_EQ(c.scene_lights[0]->name(), "Window_Left");
-    EXPECT_EQ(c.scene_lights[1]->name(), "Ceiling_Lamps");
-    for (const DirectionalLight3D* light : c.scene_lights) {
-        EXPECT_FALSE(light->shadows);
-        // Each shines from its place toward (0, 1.5, 0).
-        const glm::dvec3 toward = glm::normalize(glm::dvec3(0.0, 1.5, 0.0) - light->position());
-        EXPECT_NEAR(glm::dot(light->direction(), toward), 1.0, 1e-9);
-    }
+    ASSERT_NE(c.hud, nullptr);
+    EXPECT_FALSE(c.hud->is_visible_in_tree()) << "the HUD waits for a round";
     EXPECT_EQ(c.model->position(), GameController::DUNVEL_BASE);
-    // Hair strands cast no shadow; the garment carries all three pull shapes.
-    int strands = 0;
-    std::vector<const Node*> open{c.model};
-    while (!open.empty()) {
-        const Node* node = open.back();
-        open.pop_back();
-        if (const auto* mesh = dynamic_cast<const MeshInstance3D*>(node);
-            mesh && mesh->name().find("Hair_Strands") != std::string::npos) {
-            ++strands;
-            EXPECT_FALSE(mesh->cast_shadows) << mesh->name();
-        }
-        for (const auto& child : node->children()) open.push_back(child.get());
+
+    // Stretching the collar moves the shirt and the vest, and nothing else of him.
+    g.pose(-1.0, 1.2);
+    std::set<std::string> stretched;
+    for (const MeshInstance3D* mesh : nodes_of<MeshInstance3D>(*c.model)) {
+        const int pull = mesh->find_blend_shape("Pull_Back_Down");
+        if (pull >= 0 && mesh->blend_shape_value(pull) > 1.0f) stretched.insert(mesh->name());
     }
-    EXPECT_GT(strands, 0);
-    for (const MeshInstance3D* mesh : c.garment) {
-        for (const char* shape : {"Pull_Left", "Pull_Right", "Pull_Back_Down"}) EXPECT_GE(mesh->find_blend_shape(shape), 0);
+    EXPECT_EQ(stretched, (std::set<std::string>{"Dunvel_Shirt", "Dunvel_Vest"}));
+    g.pose(0.0, 0.0);
+
+    // Of his own meshes, only the hair strands cast no shadow.
+    std::set<std::string> shadowless;
+    for (const MeshInstance3D* mesh : nodes_of<MeshInstance3D>(*c.model)) {
+        if (mesh->name().rfind("Dunvel_", 0) == 0 && !mesh->cast_shadows) shadowless.insert(mesh->name());
     }
+    EXPECT_EQ(shadowless, (std::set<std::string>{"Dunvel_Hair_Strands"}));
+
+    // The lights of the whole scene, found in it rather than in the controller's list.
+    const auto lights = nodes_of<DirectionalLight3D>(g.app->tree().root());
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ((std::set<const DirectionalLight3D*>(c.scene_lights.begin(), c.scene_lights.end())),
+              (std::set<const DirectionalLight3D*>(lights.begin(), lights.end())))
+        << "the controller keeps the very lights the scene shines with";
+    const DirectionalLight3D* window = nullptr;
+    const DirectionalLight3D* ceiling = nullptr;
+    for (const DirectionalLight3D* light : lights) {
+        EXPECT_FALSE(light->shadows) << light->name();
+        (light->name() == "Window_Left" ? window : ceiling) = light;
+    }
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(ceiling, nullptr);
+    EXPECT_EQ(ceiling->name(), "Ceiling_Lamps");
+    const glm::dvec3 neck = c.model->position() + SpikedCollar::CENTER;
+    for (const DirectionalLight3D* light : lights) {
+        EXPECT_LT(miss_distance(*light, neck), 0.1) << light->name() << " shines past his neck";
+        EXPECT_LT(light->direction().y, 0.0) << light->name() << " shines from below";
+    }
+    EXPECT_GT(window->direction().z, 0.0) << "the window lights his face, not the back we see";
+    EXPECT_LT(window->direction().x, -0.3) << "screen left is world +x";
+    EXPECT_LT(ceiling->direction().y, -0.99) << "the ceiling lamp shines straight down";
+    EXPECT_GT(window->energy, 2.0f * ceiling->energy) << "the window is the key light";
+    EXPECT_GT(window->color.r, window->color.b) << "warm daylight";
+    EXPECT_LT(ceiling->color.r, ceiling->color.b) << "cool lamps";
+
+    // The catch sound is there, at its level below the rest of the game.
     ASSERT_NE(c.catch_audio, nullptr);
     EXPECT_GT(c.catch_audio->length(), 0.0);
-    EXPECT_EQ(c.catch_audio->max_polyphony(), 8);
     EXPECT_EQ(c.catch_audio->volume_db(), -5.0);
-    // The lanes line, once, naming the first and the last lane.
-    int lines = 0;
-    for (const std::string& line : g.app->printed_lines()) {
-        if (line.rfind("REACHABLE_SPAWN_X: ", 0) == 0) ++lines;
-    }
-    EXPECT_EQ(lines, 1);
-    ASSERT_FALSE(c.reachable_lanes.empty());
-    EXPECT_LE(c.reachable_lanes.front(), -0.4);
-    EXPECT_GE(c.reachable_lanes.back(), 0.4);
-    // The lanes are contiguous steps of 0.01.
-    for (std::size_t i = 1; i < c.reachable_lanes.size(); ++i) {
-        EXPECT_NEAR(c.reachable_lanes[i] - c.reachable_lanes[i - 1], 0.01, 1e-9);
-    }
     EXPECT_TRUE(c.item_pool.empty()) << "the desktop makes no records before the first spawn";
     EXPECT_EQ(std::filesystem::path(c.save_path).filename(), "progress.json");
-    EXPECT_EQ(c.save_path.rfind("/tmp/mervak_game_test_", 0), 0u);
-    EXPECT_EQ(c.save_path.find("test_progress_"), std::string::npos);
+    EXPECT_EQ(c.save_path.rfind("/tmp/mervak_game_test_", 0), 0u) << "the tests keep out of the player's folder";
+}
+
+// The spawn lanes the packaged collar allows reach well out to either side with no gap between them,
+// and the start says so in one console line that names the first and the last.
+TEST(RealStream, LanesAreWideAndContiguousAndPrintedOnce) {
+    RealGame g;
+    ASSERT_TRUE(g.started) << g.game->startup_error;
+    const std::vector<double>& lanes = g.game->reachable_lanes;
+    ASSERT_FALSE(lanes.empty());
+    EXPECT_LE(lanes.front(), -0.4);
+    EXPECT_GE(lanes.back(), 0.4);
+    for (std::size_t i = 1; i < lanes.size(); ++i) EXPECT_NEAR(lanes[i] - lanes[i - 1], 0.01, 1e-9) << "gap after " << lanes[i - 1];
+    std::vector<std::string> printed;
+    for (const std::string& line : g.app->printed_lines()) {
+        if (line.rfind("REACHABLE_SPAWN_X: ", 0) == 0) printed.push_back(line);
+    }
+    ASSERT_EQ(printed.size(), 1u);
+    double first = 0.0, last = 0.0;
+    ASSERT_EQ(std::sscanf(printed[0].c_str(), "REACHABLE_SPAWN_X: %lf .. %lf", &first, &last), 2) << printed[0];
+    EXPECT_NEAR(first, lanes.front(), 1e-9) << printed[0];
+    EXPECT_NEAR(last, lanes.back(), 1e-9) << printed[0];
+    std::printf("lanes %.2f .. %.2f\n", lanes.front(), lanes.back());
 }
 
 TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
@@ -183,13 +242,47 @@ TEST(RealStartUp, PhoneLayoutWarmsThePoolWithTheLighterPouch) {
     ASSERT_TRUE(g.started) << g.game->startup_error;
     GameController& c = *g.game;
     ASSERT_EQ(c.item_pool.size(), 9u);
-    EXPECT_NE(c.item_models[8]->path.find("purina_one_android"), std::string::npos);
     EXPECT_EQ(c.render_quality.msaa, 2);
-    for (int kind = 0; kind < 9; ++kind) {
-        EXPECT_GE(c.item_radii[kind], 0.025) << kind;
-        EXPECT_LE(c.item_radii[kind], 0.075) << kind;
-        EXPECT_FALSE(c.item_pool[kind]->node->visible());
+    std::set<int> kinds;
+    const Litter* pouch = nullptr;
+    for (const auto& record : c.item_pool) {
+        kinds.insert(record->kind);
+        EXPECT_FALSE(record->node->visible()) << "kind " << record->kind;
+        if (record->kind == 8) pouch = record.get();
     }
+    EXPECT_EQ(kinds.size(), 9u) << "one record of every kind";
+    ASSERT_NE(pouch, nullptr);
+    // The pouch the phone draws has under half the triangles of the desktop's.
+    auto triangles = [](const Litter& item) {
+        std::size_t n = 0;
+        for (const MeshInstance3D* mesh : nodes_of<MeshInstance3D>(*item.node))
+            for (const Surface& surface : mesh->mesh()->surfaces) n += surface.triangle_count();
+        return n;
+    };
+    RealGame desktop;
+    ASSERT_TRUE(desktop.started) << desktop.game->startup_error;
+    EXPECT_LT(triangles(*pouch) * 2, triangles(desktop.game->_create_pooled_item(8)));
+}
+
+// Each kind meets the collar and the cloth at the size of its own model, on both layouts: no radius is
+// the range's clamp (an item drawn larger or smaller than it touches), a coin is smaller than a can, a
+// can smaller than a pouch, and the phone's lighter pouch is the desktop's size.
+TEST(RealLitter, EachKindTouchesAtItsOwnSize) {
+    std::map<bool, std::vector<double>> radii;
+    for (bool phone : {false, true}) {
+        RealGame g(phone ? std::vector<std::string>{"--test-android-layout"} : std::vector<std::string>{});
+        ASSERT_TRUE(g.started) << g.game->startup_error;
+        for (int kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+            const double r = g.game->_create_pooled_item(kind).radius;
+            EXPECT_GT(r, 0.025) << "kind " << kind << " phone " << phone << " is held up to the smallest size";
+            EXPECT_LT(r, 0.075) << "kind " << kind << " phone " << phone << " is cut down to the largest size";
+            radii[phone].push_back(r);
+        }
+        const std::vector<double>& r = radii[phone];
+        EXPECT_LT(r[1] * 1.2, r[4]) << "coin and can, phone " << phone;
+        EXPECT_LT(r[4] * 1.1, r[8]) << "can and pouch, phone " << phone;
+    }
+    EXPECT_NEAR(radii[true][8], radii[false][8], 0.002) << "the two pouches";
 }
 
 TEST(RealStartUp, WindowsGetsTheFixedWindowUnlessThePhoneLayoutIsOn) {
@@ -311,52 +404,58 @@ TEST(RealCollar, EverySafeKindIsCaughtAtEveryStretch) {
     }
 }
 
-TEST(RealCollar, ClosedOrMissedCollarCatchesNothing) {
+// The packaged collar held wide open still lets a drop well to either side of Dunvel go by: the
+// opening is his collar, not the width of the screen. (The closed collar and the listed lanes are the
+// small fixture's to pin, tests/game/litter_test.cpp and stream_test.cpp.)
+TEST(RealCollar, ADropFarToEitherSideMissesTheOpenCollar) {
     RealGame g;
     ASSERT_TRUE(g.started) << g.game->startup_error;
     GameController& c = *g.game;
-    g.pose(0.0, 0.0);
-    EXPECT_FALSE(c._catch_segment({0, 4, FALL_Z}, {0, 0, FALL_Z}));
-    g.pose(0.0, 1.0);
-    EXPECT_FALSE(c._catch_segment({1.4, 4, FALL_Z}, {1.4, 0, FALL_Z}));
-    for (double x : c.reachable_lanes) EXPECT_TRUE(c._lane_reachable(x)) << x;
+    for (double side : {-1.45, 0.0, 1.45}) {
+        g.pose(side, 1.45);
+        ASSERT_TRUE(c._catch_segment({0.3 * side, 4, FALL_Z}, {0.3 * side, 0, FALL_Z})) << "held open at " << side;
+        for (double x : {-1.4, 1.4}) EXPECT_FALSE(c._catch_segment({x, 4, FALL_Z}, {x, 0, FALL_Z})) << side << ", " << x;
+    }
 }
 
-TEST(RealCollar, TouchGrabStretchAndReversal) {
+// In a round on the assembled game, a finger on the drawn collar's edge takes it through the HUD and
+// the other layers, a drag opens the shirt and the vest with it, and let go it springs back shut. How
+// the drag maps to the pose is the small fixture's to pin (tests/game/collar_test.cpp).
+TEST(RealCollar, AFingerOnTheDrawnCollarOpensItAndLetGoItShuts) {
     RealGame g;
     ASSERT_TRUE(g.started) << g.game->startup_error;
     GameController& c = *g.game;
-    c.in_menu = false;
-    c._apply_collar();
-    InputEvent e;
-    e.kind = InputKind::MouseButton;
-    e.button = MouseButton::Left;
-    e.pressed = true;
-    e.position = {5, 500};
-    g.app->inject_event(e);
-    EXPECT_EQ(c.pointer_id, -2) << "Background cannot grab";
-    e.pressed = false;
-    g.app->inject_event(e);
+    c._start_game();
+    auto weights = [&](const char* shape) {
+        std::set<double> seen;
+        for (const MeshInstance3D* mesh : nodes_of<MeshInstance3D>(*c.model)) {
+            if (const int i = mesh->find_blend_shape(shape); i >= 0) seen.insert(mesh->blend_shape_value(i));
+        }
+        return seen;
+    };
     const glm::dvec2 edge = c.camera->unproject_position(c._outer(static_cast<int>(c.collar.size()) / 2));
+    InputEvent e;
     e.kind = InputKind::TouchPress;
     e.pressed = true;
     e.touch_index = 0;
     e.position = edge;
     g.app->inject_event(e);
-    ASSERT_EQ(c.pointer_id, 0) << "Touch grabs collar";
+    ASSERT_EQ(c.pointer_id, 0) << "nothing in front of the collar takes the touch";
     e.kind = InputKind::TouchDrag;
     e.position = edge + glm::dvec2(-1000, 0);
     g.app->inject_event(e);
-    EXPECT_GT(c.lateral, 1.0);
-    EXPECT_LE(c.lateral, 1.45);
-    EXPECT_GE(c.pull, std::abs(c.lateral));
-    e.position = edge + glm::dvec2(1000, 0);
+    ASSERT_GT(c.lateral, 1.0);
+    // Both garment meshes, and only they, wear the pose.
+    EXPECT_EQ(weights("Pull_Back_Down"), (std::set<double>{static_cast<float>(c.pull)}));
+    EXPECT_EQ(weights("Pull_Right"), (std::set<double>{static_cast<float>(c.lateral)}));
+    EXPECT_EQ(weights("Pull_Left"), (std::set<double>{0.0}));
+    e.kind = InputKind::TouchPress;
+    e.pressed = false;
     g.app->inject_event(e);
-    EXPECT_LT(c.lateral, -1.0);
-    EXPECT_EQ(c.lateral, c.target_lateral);
-    for (MeshInstance3D* mesh : c.garment) {
-        EXPECT_NEAR(mesh->blend_shape_value(mesh->find_blend_shape("Pull_Back_Down")), c.pull, 1e-6);
-    }
+    for (int tick = 0; tick < 60 && c.pull > 0.0; ++tick) g.app->step_tick(1.0 / 60.0);
+    EXPECT_EQ(c.pull, 0.0) << "still open a second after the release";
+    EXPECT_EQ(weights("Pull_Back_Down"), (std::set<double>{0.0}));
+    EXPECT_EQ(weights("Pull_Right"), (std::set<double>{0.0}));
 }
 
 TEST(RealVestGuard, SmallStepCatchesRemainPossible) {

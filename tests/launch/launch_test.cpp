@@ -158,9 +158,9 @@ TEST(Launch, TheInstalledGameRunsWithTheSourceTreeOutOfReach) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->width, 501);
     EXPECT_EQ(image->height, 924);
-    // Dunvel stands in the middle of the picture: it is not one flat colour.
+    // The menu, drawn with its shaders and pictures: the white Play button on the black screen.
     const std::uint8_t* corner = image->pixel(0, 0);
-    const std::uint8_t* middle = image->pixel(250, 600);
+    const std::uint8_t* middle = image->pixel(60, 510);
     EXPECT_NE(std::vector<std::uint8_t>(corner, corner + 3), std::vector<std::uint8_t>(middle, middle + 3));
 }
 

@@ -75,7 +75,7 @@ TEST(ShaderDialect, SceneShadersCompileAsGlslEs300) {
 TEST(ShaderDialect, CanvasAndGameShadersCompileAsGlslEs300) {
     EsContext es;
     if (!es.context) GTEST_SKIP() << "no OpenGL ES context here: " << es.error;
-    for (const char* name : {"canvas.vert", "canvas.frag", "canvas_shader.vert"})
+    for (const char* name : {"canvas.vert", "canvas.frag", "canvas_shader.vert", "canvas_upscale.frag"})
         EXPECT_EQ(compile_es(std::string(MERVAK_ENGINE_SHADER_DIR) + "/" + name), "");
     int game_shaders = 0;
     const std::filesystem::path dir = std::filesystem::path(MERVAK_TEST_DATA_DIR) / "shaders";

@@ -317,6 +317,37 @@ TEST_F(CanvasRender, ShaderControlSeesTheScreenDrawnBeforeIt) {
     expect_near(at(img, 100, 150), {255, 230, 25, 255}, 3, "untouched outside it");
 }
 
+TEST_F(CanvasRender, AShaderAtAQuarterOfTheResolutionCoversExactlyItsOwnPixels) {
+    auto* left = layer->make_child<Panel>();
+    StyleBoxFlat yellow;
+    yellow.set_bg({1, 0.9f, 0.1f, 1});
+    left->set_style(yellow);
+    left->set_rect({0, 0, 250, H});
+    const std::string dir = "/tmp/mervak_ui_render_shaders";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream f(dir + "/half_invert.frag");
+        f << "in vec2 v_uv;\nin vec4 v_color;\nuniform sampler2D u_screen_texture;\nuniform vec2 u_viewport_size;\n"
+             "out vec4 frag_color;\n"
+             "void main() {\n  vec3 c = texture(u_screen_texture, gl_FragCoord.xy / u_viewport_size).rgb;\n"
+             "  frag_color = vec4(1.0 - c, 0.5) * v_color;\n}\n";
+    }
+    auto* shaded = layer->make_child<ShaderRect>(dir, "half_invert");
+    shaded->material().screen_texture = true;
+    shaded->material().resolution = 0.25f;
+    shaded->set_rect({101, 61, 98, 78});
+    const Image img = render(0.0f, 0.0f, 0.0f);
+    save_png(img, "/tmp/ui_render_reduced_shader.png");
+    // Half of the inverted yellow over the yellow, inside; untouched right outside its edges.
+    expect_near(at(img, 150, 100), {128, 128, 128, 255}, 4, "the middle, half inverted");
+    expect_near(at(img, 102, 62), {128, 128, 128, 255}, 6, "just inside the corner");
+    expect_near(at(img, 100, 100), {255, 230, 25, 255}, 2, "left of it");
+    expect_near(at(img, 199, 100), {255, 230, 25, 255}, 2, "right of it");
+    expect_near(at(img, 150, 60), {255, 230, 25, 255}, 2, "above it");
+    expect_near(at(img, 150, 139), {255, 230, 25, 255}, 2, "below it");
+    EXPECT_EQ(renderer_->last_draw_calls(), 3) << "the panel, the reduced pass and laying it over";
+}
+
 TEST_F(CanvasRender, SoftShadowAndOutlinedText) {
     auto* card = layer->make_child<Panel>();
     StyleBoxFlat s;

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -48,6 +50,8 @@ CanvasRenderer::~CanvasRenderer() {
     glDeleteSamplers(4, samplers_);
     if (screen_tex_) glDeleteTextures(1, &screen_tex_);
     if (screen_fbo_) glDeleteFramebuffers(1, &screen_fbo_);
+    if (reduced_tex_) glDeleteTextures(1, &reduced_tex_);
+    if (reduced_fbo_) glDeleteFramebuffers(1, &reduced_fbo_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
@@ -218,6 +222,32 @@ void CanvasRenderer::copy_screen(int w, int h) {
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
+bool CanvasRenderer::upscale_ready() {
+    if (upscale_.id() || upscale_failed_) return upscale_.id() != 0;
+    std::string error;
+    if (!upscale_.load_with_default_vertex(shader_dir_, "canvas_upscale", standard_vertex_, error)) {
+        // Said once; reduced shaders are then drawn at the full resolution.
+        std::fprintf(stderr, "%s\n", error.c_str());
+        upscale_failed_ = true;
+    }
+    return upscale_.id() != 0;
+}
+
+void CanvasRenderer::ensure_reduced_target(int w, int h) {
+    if (reduced_tex_ && reduced_w_ == w && reduced_h_ == h) return;
+    GLint draw_fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo);
+    if (!reduced_tex_) glGenTextures(1, &reduced_tex_);
+    if (!reduced_fbo_) glGenFramebuffers(1, &reduced_fbo_);
+    glBindTexture(GL_TEXTURE_2D, reduced_tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, reduced_fbo_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, reduced_tex_, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_fbo));
+    reduced_w_ = w;
+    reduced_h_ = h;
+}
+
 void CanvasRenderer::draw_layers(SceneTree& tree, int min_layer, int max_layer, int viewport_w, int viewport_h) {
     scratch_.clear();
     build_draw_list(tree, min_layer, max_layer, {static_cast<float>(viewport_w), static_cast<float>(viewport_h)},
@@ -253,12 +283,31 @@ void CanvasRenderer::draw(const DrawList& list, int w, int h) {
             ShaderProgram* sp = shader_for(*b.shader);
             if (!sp) continue;
             if (b.shader->screen_texture) copy_screen(w, h);
-            apply_clip(b.clip, w, h);
+            // A reduced shader draws the whole of its quad into the smaller picture (cleared to
+            // nothing), so the same blend leaves premultiplied colour there; the clip applies when
+            // that picture is laid over the screen.
+            const float resolution = std::clamp(b.shader->resolution, 0.05f, 1.0f);
+            const bool reduced = resolution < 1.0f && upscale_ready();
+            int sw = w, sh = h;
+            GLint target = 0;
+            if (reduced) {
+                sw = std::max(1, static_cast<int>(std::ceil(static_cast<float>(w) * resolution)));
+                sh = std::max(1, static_cast<int>(std::ceil(static_cast<float>(h) * resolution)));
+                glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+                ensure_reduced_target(sw, sh);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, reduced_fbo_);
+                glViewport(0, 0, sw, sh);
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            } else {
+                apply_clip(b.clip, w, h);
+            }
             // Shader controls write straight alpha, as a hand-written shader naturally does.
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             sp->use();
             sp->set("u_projection", proj);
-            sp->set("u_viewport_size", glm::vec2(static_cast<float>(w), static_cast<float>(h)));
+            sp->set("u_viewport_size", glm::vec2(static_cast<float>(sw), static_cast<float>(sh)));
             sp->set("u_rect_size", list.vertices[list.indices[b.first_index]].box_size);
             int unit = 2;
             if (b.shader->screen_texture && sp->has("u_screen_texture")) {
@@ -290,6 +339,21 @@ void CanvasRenderer::draw(const DrawList& list, int w, int h) {
             glActiveTexture(GL_TEXTURE0);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, offset);
             ++draw_calls_;
+            if (reduced) {
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+                glViewport(0, 0, w, h);
+                apply_clip(b.clip, w, h);
+                glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                upscale_.use();
+                upscale_.set("u_projection", proj);
+                upscale_.set("u_viewport_size", glm::vec2(static_cast<float>(w), static_cast<float>(h)));
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, reduced_tex_);
+                glBindSampler(0, samplers_[0]);
+                upscale_.set("u_picture", 0);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, offset);
+                ++draw_calls_;
+            }
             continue;
         }
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

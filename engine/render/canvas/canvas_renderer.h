@@ -1,7 +1,7 @@
 #pragma once
 // Draws the interface's draw lists with OpenGL (GLSL kept to the ES 3.0 subset): one program for
 // colour, pictures, glyphs and rounded boxes, batched by texture and clip; shader controls with their
-// own programs and, when they ask, a copy of the screen drawn so far. Pictures are uploaded once and
+// own programs and, when they ask, a copy of the screen drawn so far, or at a fraction of the resolution. Pictures are uploaded once and
 // again when their `serial` changes; a picture that is gone frees its texture.
 #include <map>
 #include <memory>
@@ -54,11 +54,17 @@ private:
     ShaderProgram* shader_for(const ShaderMaterial& material);
     void ensure_buffers(std::size_t vertices, std::size_t indices);
     void copy_screen(int w, int h);
+    // The picture a shader control drawn at a reduced resolution goes into first, and the program
+    // that lays it over the screen (loaded when first wanted).
+    void ensure_reduced_target(int w, int h);
+    bool upscale_ready();
     void apply_clip(const std::optional<Rect2>& clip, int w, int h);
     void drop_dead_textures();
 
     std::string shader_dir_;
     ShaderProgram program_;
+    ShaderProgram upscale_;  // lays a reduced picture over the screen
+    bool upscale_failed_ = false;
     std::string standard_vertex_;
     std::map<std::string, std::unique_ptr<ShaderProgram>> shaders_;
     std::map<std::string, std::string> failed_shaders_;
@@ -69,6 +75,8 @@ private:
     unsigned samplers_[4] = {0, 0, 0, 0};  // linear, nearest, linear+mips, nearest+mips
     unsigned screen_tex_ = 0, screen_fbo_ = 0;
     int screen_w_ = 0, screen_h_ = 0;
+    unsigned reduced_tex_ = 0, reduced_fbo_ = 0;
+    int reduced_w_ = 0, reduced_h_ = 0;
     int draw_calls_ = 0;
     int frames_ = 0;
     DrawList scratch_;

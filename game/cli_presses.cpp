@@ -1,0 +1,23 @@
+// The presses a scripted run makes, as a player would make them: through the buttons themselves, so
+// a disabled or hidden one does nothing.
+#include "engine/ui/button.h"
+#include "game/main.h"
+#include "game/scripted_run.h"
+
+namespace mervak {
+
+void GameController::_press(BaseButton* button) {
+    if (!_check(button != nullptr, "The button exists")) return;
+    if (button->disabled()) return;
+    if (button->toggle_mode()) {
+        button->set_pressed(!button->button_pressed());
+    } else {
+        button->pressed.emit();
+    }
+}
+
+void GameController::_press_play() { _press(play_button); }
+void GameController::_press_finish() { _press(finish_button); }
+bool GameController::play_ready() const { return play_button && !play_button->disabled(); }
+
+}  // namespace mervak

@@ -1,0 +1,128 @@
+// The statistics dialog: the lifetime catches of each kind of litter beside a small picture of it.
+// Each picture is a 3D view of its own, drawn once when the menu shows or the dialog opens and kept
+// as a still image; during a round none of them is drawn.
+#include "engine/platform/data_paths.h"
+#include "engine/scene/light3d.h"
+#include "engine/scene/mesh_instance3d.h"
+#include "engine/scene/model.h"
+#include "engine/scene/offscreen_view.h"
+#include "engine/ui/button.h"
+#include "engine/ui/container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/texture_rect.h"
+#include "game/main.h"
+#include "ui/menu_dialog.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+
+namespace mervak {
+
+namespace {
+
+const Color LABEL_COLOUR = Color::hex("e6e9ee");
+const Color COUNT_COLOUR = Color::hex("8fd3ff");
+
+glm::dvec3 degrees(double x, double y, double z) { return glm::dvec3(x, y, z) * (glm::pi<double>() / 180.0); }
+
+}  // namespace
+
+bool GameController::_create_statistics() {
+    stats_dialog = menu_screen->make_child<MenuDialog>(app, "Статистика", "Stats_Dialog");
+    stats_dialog->title->set_font(bold_font);
+    stats_dialog->closed.connect([this] { statistics_button->grab_focus(); });
+    for (const StatRow& entry : STAT_ROWS) {
+        auto* row = stats_dialog->body->make_child<HBoxContainer>("Stat_Row_" + std::string(entry.key));
+        row->set_separation(12.0f);
+        row->set_custom_minimum_size({0.0f, 48.0f});
+        row->set_mouse_filter(MouseFilter::Ignore);
+        stats_dialog->staged_rows.push_back(row);
+        if (!_add_stat_preview(*row, entry.kind)) return false;
+        auto* label = row->make_child<Label>(std::string(entry.label), "Stat_Label");
+        label->set_font_size(18);
+        label->set_font_color(LABEL_COLOUR);
+        label->set_vertical_alignment(VAlign::Center);
+        // A narrow phone wraps the label rather than push the count off the panel.
+        label->set_autowrap(true);
+        label->set_h_size_flags(SizeFlags::ExpandFill);
+        label->set_mouse_filter(MouseFilter::Ignore);
+        auto* count = row->make_child<Label>("", "Stat_Count");
+        count->set_font(bold_font);
+        count->set_font_size(20);
+        count->set_font_color(COUNT_COLOUR);
+        count->set_horizontal_alignment(HAlign::Right);
+        count->set_vertical_alignment(VAlign::Center);
+        count->set_mouse_filter(MouseFilter::Ignore);
+        stats_labels[std::string(entry.key)] = count;
+    }
+    return true;
+}
+
+bool GameController::_add_stat_preview(Control& row, int kind) {
+    auto* cell = row.make_child<TextureRect>("Stat_Preview");
+    cell->set_custom_minimum_size({64.0f, 56.0f});
+    cell->set_expand_mode(ExpandMode::IgnoreSize);
+    cell->set_stretch_mode(StretchMode::KeepAspectCentered);
+    cell->set_mipmaps(true);  // drawn at well under half its size
+    cell->set_mouse_filter(MouseFilter::Ignore);
+
+    auto view = std::make_shared<OffscreenView>(STAT_PREVIEW_SIZE, STAT_PREVIEW_SIZE, 2);
+    stats_previews.push_back(view);
+    cell->set_texture(view->image());
+
+    const std::string_view scene =
+        kind == 8 && _android_layout() ? ANDROID_PURINA_SCENE : ITEM_SCENES[static_cast<std::size_t>(kind)];
+    std::string error;
+    const auto litter = load_model(data_path(scene), error);
+    if (!litter) return _fail(error);
+    return _stage_stat_model(*view, *litter, kind);
+}
+
+bool GameController::_stage_stat_model(OffscreenView& view, const Model& litter, int kind) {
+    Node3D* item = view.root().add_child(instantiate(litter));
+    item->set_position(glm::dvec3(0.0));
+    item->set_scale(1.0);
+    // The coin is turned to show its face; everything else a little from the side and above.
+    item->set_rotation(kind == 1 ? degrees(70.0, -15.0, -10.0) : degrees(-12.0, 22.0, -12.0));
+    const Aabb box = meshes_global_aabb(*item);
+    if (box.empty()) return _fail("Statistics model must have geometry: " + litter.path);
+    // The larger side across the picture spans 1.6 of the camera's 2 units, centred.
+    const double factor = 1.6 / std::max(box.size().x, box.size().y);
+    item->set_scale(factor);
+    item->set_position(-box.center() * factor);
+
+    Camera3D& eye = view.camera();
+    eye.size = 2.0;
+    eye.viewport_size = glm::dvec2(view.width(), view.height());
+    eye.set_position({0.0, 0.0, 3.0});
+    view.environment.background_color = glm::vec4(0.0f);
+    view.environment.ambient_color = glm::vec3(1.0f);
+    view.environment.ambient_energy = 0.7f;
+    // From the upper left and the front.
+    auto* light = view.root().make_child<DirectionalLight3D>("Preview_Light");
+    light->set_rotation(degrees(-25.0, -35.0, 0.0));
+    light->energy = 1.1f;
+    return true;
+}
+
+void GameController::_refresh_statistics() {
+    for (auto& [key, label] : stats_labels) {
+        const auto it = catch_totals.find(key);
+        label->set_text(std::to_string(it == catch_totals.end() ? 0 : it->second));
+    }
+    for (const auto& view : stats_previews) view->render_once();
+}
+
+void GameController::_open_statistics() {
+    if (!in_menu || !stats_dialog || stats_dialog->visible() || level_dialog->visible()) return;
+    _refresh_statistics();
+    stats_dialog->open();
+}
+
+void GameController::_stop_statistics_previews() {
+    for (const auto& view : stats_previews) view->freeze();
+}
+
+}  // namespace mervak

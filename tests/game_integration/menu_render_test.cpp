@@ -1,0 +1,212 @@
+// The menu drawn for real in the 501 x 924 window under SDL's offscreen driver, on the packaged
+// assets: Play held back until the warm-up has drawn its frames, the statistics previews drawn once
+// when asked and never during a round, and the dialogs' blurred, dimmed backdrop. Every frame checked
+// is also saved under the system's temporary folder to look at.
+#include "engine/core/image.h"
+#include "engine/platform/app.h"
+#include "engine/scene/offscreen_view.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/texture_rect.h"
+#include "game/main.h"
+#include "ui/menu_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace mervak {
+namespace {
+
+double luma(const std::uint8_t* p) { return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2]; }
+
+// How much the picture changes from one pixel to the next across `rect`: a sharp edge scores high,
+// the same edge blurred scores low.
+double sharpness(const Image& shot, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x + 1 < x1; ++x) sum += std::abs(luma(shot.pixel(x + 1, y)) - luma(shot.pixel(x, y)));
+    return sum;
+}
+
+double brightness(const Image& shot, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += luma(shot.pixel(x, y));
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+class MenuScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_home_ = std::filesystem::temp_directory_path() / ("mervak_menu_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(data_home_);
+        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
+        std::string error;
+        app_ = App::create({}, error);
+        ASSERT_TRUE(app_) << error;
+        if (!app_->has_gl()) GTEST_SKIP() << "no GL context";
+        game_ = app_->tree().root().add_child(std::make_unique<GameController>(*app_));
+        app_->set_delegate(game_);
+        ASSERT_TRUE(game_->start_up()) << game_->startup_error;
+    }
+    void TearDown() override {
+        app_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data_home_, ec);
+    }
+    void frames(double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += 1.0 / 60.0) app_->advance(1.0 / 60.0);
+    }
+    Image shoot(const std::string& name) {
+        Image shot;
+        app_->call_after_next_frame([&] { shot = app_->read_frame(); });
+        app_->step_frame(1.0 / 60.0);
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        EXPECT_TRUE(save_png(shot, path)) << path;
+        return shot;
+    }
+    std::vector<std::uint64_t> renders() const {
+        std::vector<std::uint64_t> out;
+        for (const auto& view : game_->stats_previews) out.push_back(view->render_count());
+        return out;
+    }
+
+    std::filesystem::path data_home_;
+    std::unique_ptr<App> app_;
+    GameController* game_ = nullptr;
+};
+
+TEST_F(MenuScreens, PlayWaitsForTheWarmUpFrames) {
+    GameController& c = *game_;
+    EXPECT_TRUE(c.in_menu);
+    EXPECT_TRUE(c.play_button->disabled());
+    // Pressed now, it does nothing.
+    InputEvent click;
+    click.kind = InputKind::MouseButton;
+    click.button = MouseButton::Left;
+    click.position = glm::dvec2(c.play_button->global_rect().center());
+    click.pressed = true;
+    app_->inject_event(click);
+    click.pressed = false;
+    app_->inject_event(click);
+    EXPECT_TRUE(c.in_menu);
+    app_->step_frame(1.0 / 60.0);
+    int waited = 1;
+    for (; waited < 10 && c.play_button->disabled(); ++waited) app_->step_frame(1.0 / 60.0);
+    EXPECT_FALSE(c.play_button->disabled()) << "still held back after " << waited << " frames";
+    EXPECT_GE(app_->frames_drawn(), 1);
+    EXPECT_TRUE(c.active_items.empty());
+}
+
+TEST_F(MenuScreens, PreviewsAreDrawnOnceWhenAskedAndNeverDuringARound) {
+    GameController& c = *game_;
+    const std::vector<std::uint64_t> none(7, 0), once(7, 1), twice(7, 2), thrice(7, 3);
+    EXPECT_EQ(renders(), none);
+    frames(0.2);
+    // Drawn at the first frame although the dialog is hidden, then kept.
+    EXPECT_EQ(renders(), once);
+    for (const auto& view : c.stats_previews) {
+        // Something lit in the middle of a transparent picture.
+        const Image& picture = *view->image();
+        EXPECT_EQ(picture.pixel(2, 2)[3], 0);
+        EXPECT_GT(picture.pixel(72, 72)[3], 200);
+        EXPECT_GT(luma(picture.pixel(72, 72)), 40.0);
+    }
+    c._start_game();
+    frames(0.5);
+    EXPECT_EQ(renders(), once);
+    c._finish_game();
+    frames(0.3);
+    EXPECT_EQ(renders(), once);
+    c._show_menu();
+    frames(0.1);
+    EXPECT_EQ(renders(), twice);
+    c._open_statistics();
+    frames(0.1);
+    EXPECT_EQ(renders(), thrice);
+    frames(0.5);
+    EXPECT_EQ(renders(), thrice);
+}
+
+TEST_F(MenuScreens, TheDialogsBlurAndDimTheMenuBehindThem) {
+    GameController& c = *game_;
+    frames(0.2);
+    const Image menu = shoot("mervak_menu.png");
+    // Black, with the white Play button and the logo's colours.
+    EXPECT_LT(luma(menu.pixel(4, 4)), 2.0);
+    const Rect2 play = c.play_button->global_rect();
+    EXPECT_GT(luma(menu.pixel(static_cast<int>(play.position.x) + 20, static_cast<int>(play.center().y))), 240.0);
+
+    c._open_level();
+    frames(0.8);
+    const Image level = shoot("mervak_level_dialog.png");
+    const Rect2 panel = c.level_dialog->panel->global_rect();
+    // The panel's dark face and its portrait.
+    EXPECT_LT(luma(level.pixel(static_cast<int>(panel.position.x) + 10, static_cast<int>(panel.center().y))), 30.0);
+    const Rect2 portrait = c.level_portrait->global_rect();
+    EXPECT_GT(brightness(level, static_cast<int>(portrait.center().x) - 20, static_cast<int>(portrait.center().y) - 20,
+                         static_cast<int>(portrait.center().x) + 20, static_cast<int>(portrait.center().y) + 20),
+              40.0);
+    // The backdrop alone, at full blur: the menu still there, dimmed, every edge gone soft.
+    c.level_dialog->panel->set_visible(false);
+    const Image backdrop = shoot("mervak_menu_blurred.png");
+    c.level_dialog->panel->set_visible(true);
+    const double sharp_before = sharpness(menu, 0, 150, 501, 760);
+    const double sharp_after = sharpness(backdrop, 0, 150, 501, 760);
+    EXPECT_LT(sharp_after, sharp_before * 0.2);
+    const double lit_before = brightness(menu, 0, 150, 501, 760);
+    const double lit_after = brightness(backdrop, 0, 150, 501, 760);
+    EXPECT_GT(lit_after, lit_before * 0.4) << "blurred, not blacked out";
+    EXPECT_LT(lit_after, lit_before * 0.8) << "dimmed";
+    // Smooth: no step between neighbours anywhere near as large as the sharp menu's.
+    double steepest = 0.0;
+    for (int y = 150; y < 760; ++y)
+        for (int x = 0; x + 1 < 501; ++x)
+            steepest = std::max(steepest, std::abs(luma(backdrop.pixel(x + 1, y)) - luma(backdrop.pixel(x, y))));
+    EXPECT_LT(steepest, 24.0);
+
+    c.level_dialog->close();
+    frames(0.3);
+    c._open_statistics();
+    frames(0.15);
+    shoot("mervak_statistics_opening.png");
+    frames(0.8);
+    const Image stats = shoot("mervak_statistics.png");
+    // Every preview shows its item in colour in its cell.
+    for (Control* row : c.stats_dialog->staged_rows) {
+        const Rect2 cell = dynamic_cast<Control*>(row->children()[0].get())->global_rect();
+        EXPECT_GT(brightness(stats, static_cast<int>(cell.center().x) - 6, static_cast<int>(cell.center().y) - 6,
+                             static_cast<int>(cell.center().x) + 6, static_cast<int>(cell.center().y) + 6),
+                  40.0)
+            << row->name();
+    }
+}
+
+TEST(MenuHeadless, PlayIsNeverHeldBackWithoutADisplay) {
+    const std::string home = (std::filesystem::temp_directory_path() / ("mervak_menu_headless_" + std::to_string(::getpid()))).string();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    {
+        auto app = App::create_for_tests();
+        auto* game = app->tree().root().add_child(std::make_unique<GameController>(*app));
+        app->set_delegate(game);
+        ASSERT_TRUE(game->start_up()) << game->startup_error;
+        EXPECT_EQ(app->display_name(), "headless");
+        EXPECT_FALSE(game->play_button->disabled());
+        EXPECT_TRUE(game->in_menu);
+        EXPECT_TRUE(game->menu_screen->is_visible_in_tree());
+        EXPECT_TRUE(game->active_items.empty());
+        EXPECT_EQ(game->menu_total->text(), std::to_string(game->total_points));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+}  // namespace
+}  // namespace mervak

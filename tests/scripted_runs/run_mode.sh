@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs one scripted mode of the real game in a scratch home and checks what a script relies on: exit
+# status 0, the mode's success line, the screenshots it saves (when drawn), and the player's own
+# progress file left alone.
+#   run_mode.sh BINARY "SUCCESS LINE" SHOTS [game and runtime arguments...]
+set -u
+binary=$1 expected=$2 shots=$3
+shift 3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/mervak-mode.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home"
+mkdir -p "$HOME" "$XDG_DATA_HOME/mervak"
+echo '{"version": 3, "total_points": 77, "counts": {}}' >"$XDG_DATA_HOME/mervak/progress.json"
+cp "$XDG_DATA_HOME/mervak/progress.json" "$scratch/player.json"
+
+output=$(timeout 300 "$binary" "$@" "--capture-dir=$scratch/shots" 2>&1)
+status=$?
+printf '%s\n' "$output" | grep -v '^ALSA lib'
+fail() { echo "FAILED: $*"; exit 1; }
+[ "$status" -eq 0 ] || fail "exit status $status"
+printf '%s\n' "$output" | grep -qxF -- "$expected" || fail "no line \"$expected\""
+cmp -s "$scratch/player.json" "$XDG_DATA_HOME/mervak/progress.json" || fail "the player's progress file changed"
+found=$(find "$scratch/shots" -name '*.png' 2>/dev/null | wc -l)
+[ "$found" -eq "$shots" ] || fail "$found screenshots saved, $shots expected"
+echo "passed: $found screenshots"
