@@ -11,10 +11,14 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
+    // How the samples are folded into one colour per pixel (with samples > 0):
+    // Blit: glBlitFramebuffer into texture(); Reader: the samples stay in multisample_texture() and
+    // whoever reads it averages them itself, with no resolved copy at all; Pass: as Reader, plus a
+    // plain texture (texture(), resolve_framebuffer()) that a drawing pass averages the samples into,
+    // for a picture that is read back.
+    enum class Resolve { Blit, Reader, Pass };
     // (Re)creates the buffers when the size, the sample count or the way of resolving changed.
-    // With `resolve_in_shader` (and samples > 0) the samples stay in a multisampled texture that the
-    // reader averages itself (multisample_texture()): no resolve pass and no resolved copy.
-    void ensure(int width, int height, int samples, bool resolve_in_shader = false);
+    void ensure(int width, int height, int samples, Resolve resolve = Resolve::Blit);
     // Binds the buffer to draw into, with its viewport.
     void bind_for_drawing() const;
     // Folds the samples into the texture (nothing to do without multisampling); the whole buffer
@@ -31,6 +35,7 @@ public:
 private:
     void release();
     int width_ = 0, height_ = 0, samples_ = -1;
+    Resolve resolve_ = Resolve::Blit;
     unsigned msaa_fbo_ = 0, msaa_color_ = 0, msaa_depth_ = 0, msaa_texture_ = 0;
     unsigned resolve_fbo_ = 0, resolve_texture_ = 0, resolve_depth_ = 0;
 };

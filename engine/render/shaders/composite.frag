@@ -2,7 +2,8 @@
 // nothing was drawn it is fully transparent. It is encoded for the screen here, once per pixel,
 // and laid over what is drawn so far. With SAMPLES defined the picture is still multisampled, at
 // the screen's own resolution, and its samples are averaged here: the resolve and the composite
-// are one pass.
+// are one pass. With RESOLVE too the averaged samples are written as they are, into a picture
+// that encodes them (an offscreen view's, read back afterwards).
 in vec2 v_uv;
 out vec4 frag_color;
 #ifdef SAMPLES
@@ -27,6 +28,10 @@ void main() {
 #else
     vec4 p = texture(u_picture, v_uv);
 #endif
+#ifdef RESOLVE
+    frag_color = p;
+#else
     // Where nothing was drawn colour and alpha are 0, and so is what this adds.
     frag_color = vec4(to_srgb(p.rgb / max(p.a, 1e-6)) * p.a, p.a);
+#endif
 }
