@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/app.h"
+#include "engine/platform/entry_point.h"
 #include "game/main.h"
 
 namespace {
@@ -33,6 +34,7 @@ void print_help() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mervak::attach_parent_console();
     const mervak::AppOptions options = mervak::parse_app_args(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "mervak: %s (see --help)\n", options.error.c_str());

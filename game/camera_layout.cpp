@@ -86,6 +86,8 @@ bool GameController::_create_renderers() {
     std::string error;
     renderer = std::make_unique<Renderer>();
     if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
+    // The eye bar's lettering is kept loaded from the start, so the finisher waits for no compile.
+    if (!renderer->preload_shader("mogged_logo", error)) return _fail(error);
     canvas = std::make_unique<CanvasRenderer>();
     if (!canvas->init(error, engine_shader_dir())) return _fail(error);
     // Every shader the game can draw with compiles now, or start-up stops naming the file: the

@@ -1,6 +1,7 @@
 // The scripted runs chosen on the command line: each drives the real game through a fixed scenario,
 // checks every step, saves its screenshots and quits. A run is good only when its success line is
 // printed; a failed check prints its message and the game exits with status 1.
+#include "engine/core/file_open.h"
 #include "engine/core/image.h"
 #include "engine/media/sound_player.h"
 #include "engine/media/video_player.h"
@@ -77,19 +78,19 @@ bool GameController::_run_failed() const { return scripted_run && scripted_run->
 std::string GameController::_capture_folder(bool windows_check) const {
     if (!capture_dir.empty()) return capture_dir;
     // One folder above the game's own; the window check two above, into "work".
-    const std::filesystem::path project = std::filesystem::absolute(data_root());
+    const std::filesystem::path project = std::filesystem::absolute(file_path(data_root()));
     const std::filesystem::path above = project.parent_path();
-    return windows_check ? (above.parent_path() / "work").string() : above.string();
+    return path_string(windows_check ? above.parent_path() / "work" : above);
 }
 
 void GameController::_save_screenshot(const std::string& name, bool windows_check) {
     scripted_run->after_frame([this, name, windows_check] {
         const Image frame = app.read_frame();
         if (frame.empty()) return;  // headless: nothing is drawn, so nothing is saved
-        const std::filesystem::path folder = _capture_folder(windows_check);
+        const std::filesystem::path folder = file_path(_capture_folder(windows_check));
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        const std::string path = (folder / name).string();
+        const std::string path = path_string(folder / file_path(name));
         _check(save_png(frame, path), "Screenshot folder must be writable: cannot write " + path);
     });
 }
@@ -234,7 +235,7 @@ void GameController::_test_explosion_cycle() {
                 const Image frame = app.read_frame();
                 if (!frame.empty()) {
                     const std::string path =
-                        (std::filesystem::path(_capture_folder()) / "Explosion_Video.png").string();
+                        path_string(file_path(_capture_folder()) / "Explosion_Video.png");
                     _check(save_png(frame, path), "Screenshot folder must be writable: cannot write " + path);
                 }
             }

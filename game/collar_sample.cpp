@@ -1,5 +1,7 @@
 #include "game/collar_sample.h"
 
+#include "engine/core/file_open.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -74,7 +76,7 @@ std::optional<std::vector<CollarSample>> parse_collar_samples(std::string_view t
 }
 
 std::optional<std::vector<CollarSample>> load_collar_samples(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file_path(path), std::ios::binary);
     if (!in) {
         error = path + ": cannot be read (no such file)";
         return std::nullopt;

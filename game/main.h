@@ -53,6 +53,7 @@ class Label;
 class MenuDialog;
 class MeshInstance3D;
 class MoggButton;
+class MoggedTag;
 class NinePatchRect;
 class OffscreenView;
 class Panel;
@@ -332,6 +333,30 @@ public:
     bool _create_explosion_player();
 
     // ---- mogg finisher and eye bar (mogg.cpp) ---------------------------------------------------
+    // `MOGG_AURA_REQUIRED` is with the aura; `mogg_phase` and `mogg_fall_scale` with the round state.
+    static constexpr double MOGG_SLOW_DURATION = 0.8;  // the litter's slow-down
+    static constexpr double MOGG_FALL_SCALE = 0.045;   // the litter's time scale once slowed
+    static constexpr const char* MOGG_SOUND = "assets/audio/mogged.ogg";
+    static constexpr const char* MOGG_LOGO = "assets/mogged_crisp.png";
+    static constexpr double IMPACT_DURATION = 0.14;    // the view's kick as the eye bar lands
+    SoundPlayer* mogg_audio = nullptr;  // the sting; its end ends the round as won
+    MoggedTag* mogged_tag = nullptr;    // the eye bar, on the model
+    double mogg_elapsed = 0.0;          // simulated time since the finisher began
+    double impact_elapsed = IMPACT_DURATION;  // time since the kick began; at the duration, none runs
+
+    // Start-up: the eye bar on the model, the sting, and (deferred) the silent warm-up behind the menu
+    // that holds Play until it has been drawn twice.
+    bool _create_mogged_tag();
+    bool _create_mogg_sound();
+    void _warm_mogg_effect();
+    // From the mogg button; then every tick while it runs; the sting with the application's pause.
+    void _begin_mogg();
+    void _step_mogg(double delta);
+    void _step_impact_shake(double delta);
+    void _on_mogg_sound_finished();
+    void _pause_mogg_sound(bool paused);
+    // Back to idle: no kick, no sting, no bar; finishing allowed again.
+    void _reset_mogg();
 
     // ---- HUD panel (hud.cpp) --------------------------------------------------------------------
     // The panel across the top of a round, on its own layer between the scene and the grenade
@@ -529,22 +554,14 @@ public:
     // Shutdown: anything still waiting is written before the controller goes.
     void _shutdown_progress();
 
-    // ---- where the parts not built yet join (later_parts.cpp) -----------------------------------
-    // Start-up steps of the parts to come.
+    // ---- where the subsystems call one another (each in its own file) -------------------------
+    // Start-up steps.
     bool _create_accessories();
-    bool _create_mogged_tag();
     bool _create_hud();
-    bool _create_mogg_sound();
     bool _create_main_menu();
     void _schedule_scripted_runs();
-    void _warm_mogg_effect();
     void _set_play_enabled(bool enabled);
-    void _begin_mogg();
-    void _step_mogg(double delta);
-    void _pause_mogg_sound(bool paused);
-    // What the round's start, end and pause ask of the finisher, the HUD, its widgets, the menu, the
-    // statistics and the board link.
-    void _reset_mogg();
+    // What the round's start, end and pause ask of the HUD, its widgets, the menu and the statistics.
     void _show_menu();
     void _hide_menu_screen();
     void _close_menu_dialogs_at_once();

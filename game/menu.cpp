@@ -1,6 +1,7 @@
 // The main menu: the screen the game opens on and comes back to, in front of everything else. Its
 // column holds the pixel-art logo and credit over Play, the points panel with the lifetime bank (which
 // opens the level dialog with the rank's portrait) and Statistics.
+#include "engine/core/file_open.h"
 #include "engine/media/sound_player.h"
 #include "engine/media/video_player.h"
 #include "engine/platform/data_paths.h"
@@ -147,7 +148,7 @@ bool GameController::_create_level_dialog() {
     for (const char* rank : {"mtn", "htn", "chad", "true adam"}) {
         const std::string path = data_path(_level_portrait_path(rank));
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) return _fail(path + ": missing");
+        if (!std::filesystem::is_regular_file(file_path(path), ec)) return _fail(path + ": missing");
     }
     level_dialog = menu_screen->make_child<MenuDialog>(app, "Текущий уровень", "Level_Dialog");
     level_dialog->title->set_font(bold_font);

@@ -1,5 +1,7 @@
 #include "game/vest_guard_cache.h"
 
+#include "engine/core/file_open.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -237,7 +239,7 @@ std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uin
 }
 
 std::optional<VestGuardCache> load_vest_guard_cache(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file_path(path), std::ios::binary);
     if (!in) {
         error = path + ": cannot be read (no such file)";
         return std::nullopt;
@@ -256,7 +258,7 @@ std::optional<VestGuardCache> load_vest_guard_cache(const std::string& path, std
 
 bool save_vest_guard_cache(const VestGuardCache& cache, const std::string& path, std::string& error) {
     const std::vector<std::uint8_t> bytes = encode_vest_guard_cache(cache);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(file_path(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "progress/durable_file.h"
+#include "engine/platform/durable_file.h"
 
 namespace mervak {
 

@@ -1,7 +1,10 @@
 #include "engine/core/image.h"
 
+#include "engine/core/file_open.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBIW_WINDOWS_UTF8  // the screenshot path is UTF-8, as every path here is (file_open.h)
 #define STBI_ONLY_JPEG
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -74,7 +77,7 @@ std::shared_ptr<Image> decode_png(const std::uint8_t* data, std::size_t size, st
 }  // namespace
 
 std::shared_ptr<Image> load_image_file(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file_path(path), std::ios::binary);
     if (!in) {
         error = "cannot be read";
         return nullptr;

@@ -1,5 +1,7 @@
 #include "engine/media/clip_decoder.h"
 
+#include "engine/core/file_open.h"
+
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 #include <vorbis/codec.h>
@@ -125,7 +127,7 @@ bool ClipDecoder::open(const std::string& path, std::string& error) {
     state_ = std::make_unique<State>();
     info_ = {};
     State& s = *state_;
-    s.file = std::fopen(path.c_str(), "rb");
+    s.file = open_file(path, "rb");
     if (!s.file) {
         error = path + ": cannot open video (" + std::strerror(errno) + ")";
         return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/file_open.h"
 #include "engine/media/audio_device.h"
 #include "engine/media/media_hub.h"
 
@@ -13,7 +14,7 @@ namespace mervak {
 namespace {
 
 bool file_exists(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = open_file(path, "rb");
     if (!f) return false;
     std::fclose(f);
     return true;

@@ -38,6 +38,11 @@ namespace mervak {
 
 class GlWindow;
 
+// Windows starts a windowed program with no console: when one was started from a console (cmd,
+// PowerShell) with nowhere else for its output, its console lines go to that console. Elsewhere, and
+// when the output is redirected, nothing changes. Call first thing in main().
+void attach_parent_console();
+
 // The runtime's own command-line options; everything else is the game's.
 struct AppOptions {
     bool headless = false;    // no window, no GL context, dummy audio

@@ -1,7 +1,7 @@
 #pragma once
 // Where the packaged data lives. The data root is, in this order: $MERVAK_DATA_DIR when set; the
-// installed copy beside the executable (../share/mervak) when it exists; the source tree the game was
-// built from. One root serves every file, so a half-installed copy never mixes with the sources.
+// installed copy beside the executable (../share/mervak, or the executable's own folder as on Windows)
+// when it holds assets/; the source tree the game was built from. One root serves every file, so a half-installed copy never mixes with the sources.
 #include <string>
 #include <string_view>
 

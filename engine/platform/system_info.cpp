@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/file_open.h"
 #include "engine/platform/app.h"
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
+#include <cstdio>
 #else
 #include <pwd.h>
 #include <unistd.h>
@@ -35,6 +38,16 @@ std::filesystem::path xdg_data_home() {
 
 }  // namespace
 
+void attach_parent_console() {
+#ifdef _WIN32
+    if (GetStdHandle(STD_OUTPUT_HANDLE) != nullptr) return;  // redirected, or a console of its own
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;        // started by a double click
+    std::FILE* f = nullptr;
+    freopen_s(&f, "CONOUT$", "w", stdout);
+    freopen_s(&f, "CONOUT$", "w", stderr);
+#endif
+}
+
 std::int64_t App::process_id() const {
 #ifdef _WIN32
     return static_cast<std::int64_t>(_getpid());
@@ -50,7 +63,7 @@ std::string App::user_data_dir() {
     if (!base.empty()) dir = base / "mervak";
 #else
     if (char* pref = SDL_GetPrefPath("", "mervak")) {
-        dir = std::filesystem::path(pref).parent_path();  // drop the trailing separator
+        dir = file_path(pref).parent_path();  // drop the trailing separator
         SDL_free(pref);
     }
 #endif
@@ -58,13 +71,13 @@ std::string App::user_data_dir() {
     // A folder that cannot be made shows up as a failed save, which the game retries.
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    return dir.string();
+    return path_string(dir);
 }
 
 std::string App::user_data_path(std::string_view file) {
     const std::string dir = user_data_dir();
     if (dir.empty()) return {};  // nowhere to keep it: saves fail visibly instead of landing in the cwd
-    return (std::filesystem::path(dir) / std::filesystem::path(file)).string();
+    return path_string(file_path(dir) / file_path(std::string(file)));
 }
 
 bool App::open_url(const std::string& url) {

@@ -88,7 +88,8 @@ ShaderProgram* ScenePass::builtin(unsigned features, std::string* failure) {
            p.location("u_metallic"), p.location("u_roughness"), p.location("u_emission"),
            p.location("u_alpha_cutoff"), p.location("u_ambient"), p.location("u_light_half"),
            p.location("u_light_fresnel"), p.location("u_light_direction"), p.location("u_light_color"),
-           p.location("u_view_direction"), p.location("u_exposure"), p.location("u_white_scale")};
+           p.location("u_view_direction"), p.location("u_exposure"), p.location("u_white_scale"),
+           p.location("u_depth_pull")};
     b.program = std::move(program);
     builtin_uniforms_[b.program.get()] = &b.u;
     return b.program.get();
@@ -205,8 +206,10 @@ void ScenePass::set_material(ShaderProgram& p, const Material& m) {
         const glm::vec3 emission = linear(m.emission) * m.emission_energy;
         glUniform3fv(u_->emission, 1, glm::value_ptr(emission));
         glUniform1f(u_->alpha_cutoff, m.alpha_cutoff);
+        glUniform1f(u_->depth_pull, m.depth_pull);
         return;
     }
+    if (p.has("u_depth_pull")) p.set("u_depth_pull", m.depth_pull);
     int unit = kFirstCustomUnit;
     const unsigned sampler = textures_.sampler(m.texture_filter == Material::Filter::Nearest, m.texture_repeat);
     for (const auto& [name, value] : m.params) {

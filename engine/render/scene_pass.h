@@ -82,7 +82,8 @@ private:
     struct BuiltinUniforms {
         int model, view, projection, morph_texture, morph_count, vertex_count, morph_weights;
         int albedo, albedo_texture, mr_texture, metallic, roughness, emission, alpha_cutoff, ambient,
-            light_half, light_fresnel, light_direction, light_color, view_direction, exposure, white_scale;
+            light_half, light_fresnel, light_direction, light_color, view_direction, exposure, white_scale,
+            depth_pull;
     };
     struct Builtin {
         std::unique_ptr<ShaderProgram> program;

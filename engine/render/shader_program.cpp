@@ -1,5 +1,7 @@
 #include "engine/render/shader_program.h"
 
+#include "engine/core/file_open.h"
+
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,7 +20,7 @@ const char* glsl_header() {
 }
 
 bool read_shader_source(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(file_path(path), std::ios::binary);
     if (!f) return false;
     std::ostringstream ss;
     ss << f.rdbuf();

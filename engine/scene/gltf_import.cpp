@@ -1,5 +1,8 @@
 // Reading glTF 2.0 files into Models with tinygltf. Pictures are decoded by our own image loader,
 // and every accessor is bounds-checked here, so a damaged file gives one clear line, never a crash.
+// The JSON library first: tinygltf includes it under a hidden-visibility pragma, which MinGW's standard
+// headers (unlike glibc's) do not override, so every std type would warn as hidden there.
+#include <nlohmann/json.hpp>
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
@@ -16,6 +19,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/core/color.h"
+#include "engine/core/file_open.h"
 #include "engine/scene/model.h"
 
 #include <cstring>
@@ -503,7 +507,7 @@ private:
 
 std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::string& error) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::is_regular_file(file_path(path), ec)) {
         error = path + ": cannot be read (no such file)";
         return nullptr;
     }
@@ -521,7 +525,7 @@ std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::s
     }
     auto model = std::make_shared<Model>();
     model->path = path;
-    model->name = std::filesystem::path(path).stem().string();
+    model->name = path_string(file_path(path).stem());
     try {
         Importer(gm, *model).run();
     } catch (const Failure& f) {

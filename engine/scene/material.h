@@ -6,8 +6,9 @@
 // (names the shader lacks are ignored; pictures are bound to texture units in name order and read
 // as linear light). Such a shader gets the vertex attributes at locations 0 position, 1 normal,
 // 2 uv, 3 colour and 4-7 the instance transform (identity for plain meshes), the uniforms
-// u_model, u_view and u_projection, and writes linear light with straight alpha. Its alpha mode,
-// sidedness, depth and priority settings below apply as for the built-in shader.
+// u_model, u_view, u_projection and u_depth_pull (the material's `depth_pull`, to add to the
+// view-space z), and writes linear light with straight alpha. Its alpha mode, sidedness, depth and
+// priority settings below apply as for the built-in shader.
 #include "engine/core/image.h"
 
 #include <glm/glm.hpp>
@@ -50,6 +51,9 @@ struct Material {
     int render_priority = 0;
     bool depth_test = true;
     bool no_depth_write = false;      // transparent surfaces never write depth
+    // Depth as if the surface stood this many units nearer along the view, where it stays on screen
+    // (exactly so for an orthographic view): a prop can show through what stands just in front of it.
+    float depth_pull = 0.0f;
 
     std::string shader;               // custom shader name; empty for the built-in one
     std::map<std::string, ShaderParam> params;

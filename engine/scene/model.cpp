@@ -1,5 +1,7 @@
 #include "engine/scene/model.h"
 
+#include "engine/core/file_open.h"
+
 #include "engine/scene/mesh_instance3d.h"
 
 #include <filesystem>
@@ -33,7 +35,7 @@ std::unique_ptr<Node3D> build(const Model& model, const ModelNode& n) {
 }  // namespace
 
 namespace {
-std::string cache_key(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+std::string cache_key(const std::string& path) { return path_string(file_path(path).lexically_normal()); }
 }  // namespace
 
 void add_to_model_cache(const std::string& path, std::shared_ptr<const Model> model) {

@@ -1,5 +1,7 @@
 #include "engine/ui/font.h"
 
+#include "engine/core/file_open.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -42,7 +44,7 @@ struct Font::SizeFace {
 };
 
 std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(file_path(path), std::ios::binary);
     if (!f) {
         error = path + ": cannot be read";
         return nullptr;

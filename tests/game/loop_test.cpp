@@ -61,7 +61,8 @@ TEST(Loop, TheFinisherSlowsItemsAndFreezesEverythingElse) {
     c.pointer_id = 0;
     c.target_lateral = -1.0;
     c.target_pull = 1.0;
-    c.mogg_phase = GameController::MoggPhase::slowing;
+    // Once slowed the scale holds, so the tick's own use of it shows alone.
+    c.mogg_phase = GameController::MoggPhase::sound;
     c.mogg_fall_scale = 0.25;
     c.next_spawn_distance = -1.0;
     c.fuse_remaining = 2.5;  // a fuse the finisher took over from

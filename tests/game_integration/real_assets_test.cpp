@@ -349,7 +349,8 @@ TEST(RealStartUp, ASpoiledPackagedFileStopsStartUpNamingIt) {
     };
     for (Case k : {Case{"assets/dunvel.glb", nullptr}, Case{"assets/collar.json", "[{\"rest\": [0, 1]}]"},
                    Case{"assets/vest_guard_cache.bin", "MVGC"}, Case{"assets/audio/catch.mp3", "not a sound"},
-                   Case{"assets/coin.glb", "glTF?"}}) {
+                   Case{"assets/coin.glb", "glTF?"}, Case{"assets/audio/mogged.ogg", "not a sound"},
+                   Case{"assets/mogged_crisp.png", nullptr}, Case{"assets/mogged_crisp.png", "not a picture"}}) {
         SpoiledData data(k.file, k.content);
         RealGame g;
         EXPECT_FALSE(g.started) << k.file;

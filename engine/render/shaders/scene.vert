@@ -9,6 +9,7 @@ layout(location = 4) in mat4 a_instance;
 uniform mat4 u_model;
 uniform mat4 u_view;
 uniform mat4 u_projection;
+uniform float u_depth_pull;  // the material's: view units nearer in depth, not on screen
 
 uniform highp sampler2D u_morph_texture;
 uniform int u_morph_count;
@@ -42,5 +43,7 @@ void main() {
     v_normal = cofactor * normal * handedness;
     v_uv = a_uv;
     v_color = a_color;
-    gl_Position = u_projection * u_view * model * vec4(position, 1.0);
+    vec4 eye = u_view * model * vec4(position, 1.0);
+    eye.z += u_depth_pull;
+    gl_Position = u_projection * eye;
 }

@@ -1,4 +1,4 @@
-#include "progress/durable_file.h"
+#include "engine/platform/durable_file.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The launcher icons: Dunvel's face cut square from the "Чад" rank portrait, with its sunburst, at the
+# sizes desktops ask for (PNG 48, 128, 256 for Linux; one .ico holding 16 to 256 for the Windows exe).
+# Needs ImageMagick (`bash scripts/bootstrap.sh --authoring`).
+#   bash tools/assets/icons.sh
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+src=assets/menu/level_chad.png
+out=packaging/icons
+mkdir -p "$out"
+# The head and the collar's edge, centred; the portrait is 400 x 480.
+face=(-crop 270x270+65+58 +repage)
+for size in 48 128 256; do
+  convert "$src" "${face[@]}" -filter Lanczos -resize ${size}x${size} -strip "PNG32:$out/mervak-$size.png"
+done
+convert "$src" "${face[@]}" -filter Lanczos -define icon:auto-resize=256,64,48,32,16 "$out/mervak.ico"
+echo "PICTURE $out/mervak-{48,128,256}.png $out/mervak.ico"
