@@ -33,9 +33,9 @@ struct Round {
             std::exit(1);
         }
         game->rng.seed(1);
-        game->in_menu = false;
-        game->_set_hud_visible(true);  // as in a round: the drag's hit test passes over the panel
-        game->_reset_stream();
+        // As Play starts a round: the menu screen, which takes every press, goes and the HUD shows,
+        // so the drag's hit test passes over the panel as in a round.
+        game->_start_game();
         game->_clear_items();
         app->run_deferred();  // the interface settles, as at the end of the first frame
     }
