@@ -387,12 +387,23 @@ public:
     void _reset_score_line();
     // Per rendered frame, paused or not: the mogg button's sheen.
     void _step_hud(double delta);
+    bool _create_hud();
+    // What the round's start, end and pause and the aura accounting ask of the panel.
+    void _set_hud_visible(bool visible);
+    void _expand_hud_folds_at_once();
+    void _update_score_line();
+    void _set_pause_look(bool paused);
+    void _set_finish_enabled(bool enabled);
+    void _show_aura_readout(std::int64_t value, std::int64_t loss);
+    void _reset_aura_readout();
+    void _set_mogg_available(bool available);
 
     // ---- accessories: cat ears and spiked collar (accessories.cpp) -------------------------------
     // Both ride on the character model, hidden until their HUD switch turns them on; the choice holds
     // across rounds and menu visits and is forgotten at exit.
     Node3D* cat_ears = nullptr;
     SpikedCollar* spiked_collar = nullptr;
+    bool _create_accessories();
 
     // ---- main menu and level dialog (menu.cpp) --------------------------------------------------
     CanvasLayer* menu_layer = nullptr;       // layer 30, in front of everything
@@ -417,6 +428,13 @@ public:
     void _open_level();
     // The column and the actions as wide as the menu allows, up to 420 px.
     void _fit_menu_column();
+    bool _create_main_menu();
+    void _set_play_enabled(bool enabled);
+    // The menu over everything, ending whatever was going on; hidden for a round.
+    void _show_menu();
+    void _hide_menu_screen();
+    void _close_menu_dialogs_at_once();
+    void _set_menu_total(std::int64_t total);
 
     // ---- statistics dialog and previews (statistics.cpp) ----------------------------------------
     struct StatRow {
@@ -445,6 +463,8 @@ public:
     bool _stage_stat_model(OffscreenView& view, const Model& litter, int kind);
     void _refresh_statistics();
     void _open_statistics();
+    // The litter previews stop rendering, frozen for the round.
+    void _stop_statistics_previews();
 
     // ---- backgrounds and the board link (backgrounds.cpp) ---------------------------------------
     static constexpr const char* DESKTOP_BACKGROUND = "assets/classroom_screen.png";
@@ -498,6 +518,7 @@ public:
     void _draw_idle_hint();
 
     // ---- scripted runs (cli_modes.cpp, self_check.cpp, window_check.cpp) -----------------------
+    void _schedule_scripted_runs();
     std::unique_ptr<ScriptedRun> scripted_run;  // the modes chosen on the command line, in order
     std::string capture_dir;                    // --capture-dir=DIR; empty: beside the game's folder
     bool scripted_tick_stopped = false;         // the run steps the game itself
@@ -553,28 +574,6 @@ public:
     void _show_save_status();
     // Shutdown: anything still waiting is written before the controller goes.
     void _shutdown_progress();
-
-    // ---- where the subsystems call one another (each in its own file) -------------------------
-    // Start-up steps.
-    bool _create_accessories();
-    bool _create_hud();
-    bool _create_main_menu();
-    void _schedule_scripted_runs();
-    void _set_play_enabled(bool enabled);
-    // What the round's start, end and pause ask of the HUD, its widgets, the menu and the statistics.
-    void _show_menu();
-    void _hide_menu_screen();
-    void _close_menu_dialogs_at_once();
-    void _stop_statistics_previews();
-    void _set_menu_total(std::int64_t total);
-    void _set_hud_visible(bool visible);
-    void _expand_hud_folds_at_once();
-    void _update_score_line();
-    void _set_pause_look(bool paused);
-    void _set_finish_enabled(bool enabled);
-    void _show_aura_readout(std::int64_t value, std::int64_t loss);
-    void _reset_aura_readout();
-    void _set_mogg_available(bool available);
 
 private:
     bool _fail(std::string message);
