@@ -1,7 +1,7 @@
 // Frames per second of the game's view under Mesa's software renderer: the character (or, until
 // it is packaged, a stand-in of similar size with a blend-shaped collar) and 10 litter models at
 // 501 x 924 with 4x multisampling, lit and tone-mapped as in the game.
-//   MERVAK_BENCH_SCREENSHOT=out.png also saves the last drawn frame.
+//   MERVAK_BENCH_SCREENSHOT=out.png also saves a frame drawn at a set moment (the same in every run).
 // BM_RoundFrame: the whole game's frame in a round (ticks, frame step, 3D view and interface layers),
 // with the classroom behind and the idle hint over the collar, or with both left out, side by side;
 // on the desktop (501 x 924) and in the phone layout (1080 x 2400).
@@ -149,11 +149,14 @@ void BM_GameFrame(benchmark::State& state) {
     // CPU time of every thread (the software rasteriser's included): the work a frame takes,
     // which a busy machine changes less than the wall-clock time.
     const std::clock_t cpu_start = std::clock();
+    const auto pose_at = [&](double at) {
+        for (auto* c : w.collar) c->set_blend_shape("Pull_Back_Down", static_cast<float>(0.5 + 0.5 * std::sin(at)));
+        for (std::size_t i = 0; i < w.litter.size(); ++i)
+            w.litter[i]->set_rotation({at * 1.3 + static_cast<double>(i), at * 0.7, 0.0});
+    };
     for (auto _ : state) {
         t += 1.0 / 60.0;
-        for (auto* c : w.collar) c->set_blend_shape("Pull_Back_Down", static_cast<float>(0.5 + 0.5 * std::sin(t)));
-        for (std::size_t i = 0; i < w.litter.size(); ++i)
-            w.litter[i]->set_rotation({t * 1.3 + static_cast<double>(i), t * 0.7, 0.0});
+        pose_at(t);
         renderer.render_frame({&w.root, w.camera, &w.env}, kW, kH);
         glFinish();
     }
@@ -162,7 +165,12 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = renderer.last_draw_calls();
     state.counters["triangles"] = static_cast<double>(renderer.last_triangles());
-    if (const char* out = std::getenv("MERVAK_BENCH_SCREENSHOT")) save_png(*renderer.read_screen(kW, kH), out);
+    if (const char* out = std::getenv("MERVAK_BENCH_SCREENSHOT")) {
+        // One more frame at a set moment, so shots of two builds show the same poses.
+        pose_at(1.0);
+        renderer.render_frame({&w.root, w.camera, &w.env}, kW, kH);
+        save_png(*renderer.read_screen(kW, kH), out);
+    }
 }
 
 // Arguments: 1 with the classroom and the idle hint drawn, 0 without; 1 for the phone layout.

@@ -6,10 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,8 +22,10 @@ struct Round {
     std::unique_ptr<mervak::App> app;
     mervak::GameController* game = nullptr;
 
-    // Catches save the progress at once, as on a desktop: into memory here, never the player's folder.
-    Round() : app((setenv("XDG_DATA_HOME", "/dev/shm/mervak_bench", 1), mervak::App::create_for_tests())) {
+    // Catches save the progress at once, as on a desktop: into memory unless told otherwise, never the
+    // player's folder.
+    explicit Round(const char* data_home = "/dev/shm/mervak_bench")
+        : app((setenv("XDG_DATA_HOME", data_home, 1), mervak::App::create_for_tests())) {
         game = app->tree().root().add_child(std::make_unique<mervak::GameController>(*app));
         app->set_delegate(game);
         if (!game->start_up()) {
@@ -26,9 +33,9 @@ struct Round {
             std::exit(1);
         }
         game->rng.seed(1);
-        game->in_menu = false;
-        game->_set_hud_visible(true);  // as in a round: the drag's hit test passes over the panel
-        game->_reset_stream();
+        // As Play starts a round: the menu screen, which takes every press, goes and the HUD shows,
+        // so the drag's hit test passes over the panel as in a round.
+        game->_start_game();
         game->_clear_items();
         app->run_deferred();  // the interface settles, as at the end of the first frame
     }
@@ -104,6 +111,63 @@ void run_ticks(benchmark::State& state, bool through_events) {
     state.counters["missed_per_tick"] = static_cast<double>(g.missed_count) / tick;
     state.counters["records"] = static_cast<double>(g.item_pool.size());
 }
+
+// A minute of a round, one tick and one frame step every 60th of a second as the loop runs them,
+// with the progress on a real disk ($MERVAK_BENCH_DISK_DIR, else /var/tmp): the catches save there at
+// once, as on the desktop. Reports the percentiles of the whole step, and of the steps with a catch.
+void BM_RoundStepsCatchingOnDisk(benchmark::State& state) {
+    const char* base = std::getenv("MERVAK_BENCH_DISK_DIR");
+    std::string pattern = std::string(base ? base : "/var/tmp") + "/mervak_bench_XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("no scratch folder on the disk");
+        return;
+    }
+    std::vector<double> all, with_catch;
+    {
+        Round round(pattern.c_str());
+        mervak::GameController& g = *round.game;
+        const glm::dvec2 grab = g.camera->unproject_position(g._outer(static_cast<int>(g.collar.size()) / 2));
+        mervak::InputEvent press;
+        press.kind = mervak::InputKind::MouseButton;
+        press.button = mervak::MouseButton::Left;
+        press.pressed = true;
+        press.position = grab;
+        round.app->inject_event(press);
+        int next = 0, tick = 0;
+        g.score = 10;
+        refill(g, next);
+        for (auto _ : state) {
+            const double phase = tick * (2.0 * 3.14159265358979 / 60.0);
+            g._drag(grab + glm::dvec2(-230.0 * std::sin(phase), 60.0 + 40.0 * std::cos(phase)));
+            const std::int64_t before = g.catch_totals["cola"] + g.catch_totals["paper"] + g.catch_totals["cap"] +
+                                        g.catch_totals["apple"] + g.catch_totals["coin"] + g.catch_totals["purina"];
+            const auto t0 = std::chrono::steady_clock::now();
+            round.app->advance(1.0 / 60.0);
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            const std::int64_t after = g.catch_totals["cola"] + g.catch_totals["paper"] + g.catch_totals["cap"] +
+                                       g.catch_totals["apple"] + g.catch_totals["coin"] + g.catch_totals["purina"];
+            all.push_back(us);
+            if (after != before) with_catch.push_back(us);
+            g.next_spawn_distance = 1.0;
+            g.score = 10;
+            refill(g, next);
+            ++tick;
+        }
+    }
+    std::filesystem::remove_all(pattern);
+    const auto percentile = [](std::vector<double> v, double p) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+    };
+    state.counters["p50_us"] = percentile(all, 0.5);
+    state.counters["p99_us"] = percentile(all, 0.99);
+    state.counters["max_us"] = percentile(all, 1.0);
+    state.counters["catch_steps"] = static_cast<double>(with_catch.size());
+    state.counters["catch_p50_us"] = percentile(with_catch, 0.5);
+    state.counters["catch_max_us"] = percentile(with_catch, 1.0);
+}
+BENCHMARK(BM_RoundStepsCatchingOnDisk)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
 void BM_FixedTickWhileDragging(benchmark::State& state) { run_ticks(state, true); }
 void BM_FixedTickCollarMovedDirectly(benchmark::State& state) { run_ticks(state, false); }

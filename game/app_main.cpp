@@ -1,5 +1,6 @@
 // The game's entry point: the runtime's options, --help and --version, then the App.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/platform/app.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The packaged data loads on a worker while the window and its GL context are being made.
+    auto preload = mervak::start_preload(!options.headless);
     std::string error;
     auto app = mervak::App::create(options, error);
     if (!app) {
@@ -57,9 +60,20 @@ int main(int argc, char** argv) {
     // The game controller is the root of the only scene; its start-up applies the window rules.
     auto* game = app->tree().root().add_child(std::make_unique<mervak::GameController>(*app));
     app->set_delegate(game);
+    game->_take_preload(preload.get());
     if (!game->start_up()) {
         std::fprintf(stderr, "mervak: %s\n", game->startup_error.c_str());
         return 1;
     }
-    return app->run();
+    const int code = app->run();
+#ifndef __ANDROID__
+    // Quitting is instant: the progress is written first, then the process ends without taking the
+    // scene, the GL context and the window apart piece by piece, which the system reclaims at once
+    // (on a software renderer that teardown alone took 20 ms). Phones end through their own activity.
+    game->_shutdown_progress();
+    std::fflush(nullptr);
+    std::_Exit(code);
+#else
+    return code;
+#endif
 }

@@ -45,10 +45,13 @@ void GameController::_apply_collar() {
 // The collar samples and the vest guard's baked outlines, both made from this very model.
 bool GameController::_load_collar_data() {
     std::string error;
-    auto samples = load_collar_samples(data_path("assets/collar.json"), error);
+    // Read while the window was being made, when start-up began with a preload.
+    auto samples = preloaded_collar ? std::move(preloaded_collar) : load_collar_samples(data_path(COLLAR_SAMPLES), error);
+    preloaded_collar.reset();
     if (!samples) return _fail(error);
     collar = std::move(*samples);
-    auto cache = load_vest_guard_cache(data_path("assets/vest_guard_cache.bin"), error);
+    auto cache = preloaded_guard ? std::move(preloaded_guard) : load_vest_guard_cache(data_path(VEST_GUARD_CACHE), error);
+    preloaded_guard.reset();
     if (!cache) return _fail(error);
     guard_data = std::move(*cache);
     return true;

@@ -28,6 +28,9 @@ void GameController::on_fixed_tick(double delta) {
 }
 
 void GameController::on_frame(double delta) {
+    // A running round moves every frame (the litter, the collar, the fuse); the menu, the result
+    // screen and a paused round are drawn only when something on them changes.
+    app.tree().hold_frames(this, !in_menu && !game_over && !game_paused);
     // Sound end notices and the players' pause holds follow every frame, paused or not.
     MediaHub::poll();
     ui_process(app.tree(), delta);  // the tooltip's hover delay

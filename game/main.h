@@ -12,6 +12,7 @@
 #include "game/collar_geometry.h"
 #include "game/collar_sample.h"
 #include "game/litter.h"
+#include "game/preload.h"
 #include "game/rng.h"
 #include "game/vest_guard_cache.h"
 #include "progress/save_policy.h"
@@ -93,6 +94,8 @@ public:
     std::string save_path;  // the progress file; a per-process file for scripted runs
     static constexpr const char* MODEL_SCENE = "assets/dunvel.glb";
     static constexpr const char* CAT_EARS_SCENE = "assets/cat_ears.glb";
+    static constexpr const char* COLLAR_SAMPLES = "assets/collar.json";
+    static constexpr const char* VEST_GUARD_CACHE = "assets/vest_guard_cache.bin";
     static constexpr glm::dvec3 DUNVEL_BASE{0.0, -1.22, 0.0};
     static constexpr glm::ivec2 WINDOWS_CLIENT_SIZE{501, 924};
     Node3D* model = nullptr;
@@ -104,6 +107,12 @@ public:
     bool _load_character();
     void _create_lights();
     void _schedule_mogg_warm_up();
+
+    // ---- start-up preloading (preload.cpp) -----------------------------------------------------
+    // What a worker read while the window was being made; taken by the start-up step that needs it.
+    std::optional<std::vector<CollarSample>> preloaded_collar;
+    std::optional<VestGuardCache> preloaded_guard;
+    void _take_preload(Preload preload);
 
     // ---- application focus -------------------------------------------------------------------
     bool app_focused = true;

@@ -1,6 +1,6 @@
 // The lifetime bank and catch counters on their way to the progress file: loaded once at start-up,
-// saved at once when an award is banked, after every catch at once on the desktop or on the worker
-// thread on the phone, polled every frame, and flushed when the app goes away.
+// saved at once when an award is banked, after every catch on the writer's worker thread, polled
+// every frame, and flushed when the app goes away.
 #include "engine/ui/label.h"
 #include "game/main.h"
 #include "progress/progress_store.h"
@@ -22,7 +22,6 @@ void GameController::_choose_save_path() {
         }
     }
     saves.save_path = save_path;
-    saves.android_layout = _android_layout();
 }
 
 void GameController::_load_progress() {
@@ -49,6 +48,8 @@ void GameController::_queue_progress_save() {
 void GameController::_poll_progress_save() {
     saves.poll_progress_save();
     _show_save_status();
+    // A save on the worker or waiting for its retry is looked after even while nothing moves.
+    if (saves.save_pending()) app.tree().request_frame_in(0.1);
 }
 
 void GameController::_shutdown_progress() { saves.shutdown(total_points, catch_totals); }

@@ -11,10 +11,6 @@ void SavePolicy::save_progress(int64_t total_points, const StatCounts& catch_tot
 }
 
 void SavePolicy::queue_progress_save(int64_t total_points, const StatCounts& catch_totals) {
-    if (!android_layout) {
-        save_progress(total_points, catch_totals);
-        return;
-    }
     writer_.queue(save_path, total_points, catch_totals);
     save_pending_ = writer_.is_pending();
 }

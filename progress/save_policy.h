@@ -1,8 +1,10 @@
 #pragma once
 // Which way each save of the lifetime progress goes, and what the player is told about it. A credited
-// award is always saved at once; a catch is saved at once on the desktop and in the background on the
-// phone layout, where the main thread must not wait for the disk; a save that is still pending is
-// forced at the round start, the menu, the award count-up, and when the app goes away.
+// award is always saved at once; a catch is handed to the background writer, which writes it the same
+// way (temporary file, sync, rename, backup) without the main thread waiting for the disk: a catch
+// saved at once cost 1.7 ms a step and up to 12 ms on a busy disk, enough to make a 60 Hz frame late.
+// A save that is still pending is forced at the round start, the menu, the award count-up, and when
+// the app goes away.
 //
 // The controller keeps the bank and the counters and passes them in; this object keeps the writer,
 // whether a save is pending, and whether the result screen shows the save-failure line.
@@ -21,12 +23,11 @@ public:
 
     // Chosen at start-up, before the first save.
     std::string save_path;
-    bool android_layout = false;
 
     // Saves at once on this thread (after any running background save). Crediting uses it on every layout.
     void save_progress(int64_t total_points, const StatCounts& catch_totals);
 
-    // After a catch: at once on the desktop, handed to the worker on the phone layout.
+    // After a catch: handed to the worker, which starts on it at once unless a save runs or a retry waits.
     void queue_progress_save(int64_t total_points, const StatCounts& catch_totals);
 
     // First thing every rendered frame while the game runs: collects and starts background saves and

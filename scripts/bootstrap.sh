@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs. `bootstrap.sh` covers building, playing and testing;
 # `--authoring` adds the tools that remake the packaged assets, `--windows` the cross compilers and Wine
-# for the Windows build (scripts/windows.sh), `--package` the checkers of the Linux package. Flags combine.
+# for the Windows build (scripts/windows.sh), `--package` the checkers of the Linux package, `--bench`
+# the ones that measure start-up and frames side by side (scripts/startup_vs_floor.sh). Flags combine.
 # Idempotent: when everything is there it only asks dpkg and returns.
 set -euo pipefail
 
@@ -27,13 +28,16 @@ windows_pkgs=(
 )
 package_pkgs=(lintian appstream desktop-file-utils)
 
+bench_pkgs=(hyperfine linux-perf xdotool util-linux)
+
 want=("${build_pkgs[@]}")
 for flag in "$@"; do
   case "$flag" in
     --authoring) want+=("${authoring_pkgs[@]}") ;;
     --windows) want+=("${windows_pkgs[@]}") ;;
     --package) want+=("${package_pkgs[@]}") ;;
-    *) echo "bootstrap.sh: unknown flag $flag (use --authoring, --windows, --package)" >&2; exit 2 ;;
+    --bench) want+=("${bench_pkgs[@]}") ;;
+    *) echo "bootstrap.sh: unknown flag $flag (use --authoring, --windows, --package, --bench)" >&2; exit 2 ;;
   esac
 done
 

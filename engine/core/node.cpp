@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace mervak {
 
@@ -17,6 +18,7 @@ void Node::attach(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     children_.push_back(std::move(child));
     raw->set_tree(tree_);
+    if (tree_) tree_->request_frame();
 }
 
 std::unique_ptr<Node> Node::remove_child(Node* child) {
@@ -27,6 +29,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     children_.erase(it);
     owned->parent_ = nullptr;
     owned->set_tree(nullptr);
+    if (tree_) tree_->request_frame();
     return owned;
 }
 
@@ -38,6 +41,7 @@ void Node::move_child(Node* child, std::size_t index) {
     children_.erase(it);
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+    if (tree_) tree_->request_frame();
 }
 
 Node* Node::find(std::string_view name) const {
@@ -51,6 +55,7 @@ Node* Node::find(std::string_view name) const {
 void Node::set_visible(bool v) {
     if (visible_ == v) return;
     visible_ = v;
+    if (tree_) tree_->request_frame();
     on_visibility_changed();
 }
 
@@ -77,7 +82,29 @@ void Node::set_tree(SceneTree* tree) {
     if (tree) on_entered_tree();
 }
 
-SceneTree::SceneTree() : tweens_(this), root_(std::make_unique<Node>("root")) { root_->set_tree(this); }
+SceneTree::SceneTree()
+    : tweens_(this), root_(std::make_unique<Node>("root")), frame_due_in_(std::numeric_limits<double>::infinity()) {
+    root_->set_tree(this);
+}
+
+void SceneTree::request_frame_in(double seconds) {
+    if (seconds <= 0.0) {
+        frame_requested_ = true;
+        return;
+    }
+    frame_due_in_ = std::min(frame_due_in_, seconds);
+}
+
+void SceneTree::hold_frames(const void* owner, bool on) {
+    const auto it = std::find(frame_holders_.begin(), frame_holders_.end(), owner);
+    if (on && it == frame_holders_.end()) frame_holders_.push_back(owner);
+    if (!on && it != frame_holders_.end()) frame_holders_.erase(it);
+}
+
+void SceneTree::clear_frame_requests() {
+    frame_requested_ = false;
+    frame_due_in_ = std::numeric_limits<double>::infinity();
+}
 SceneTree::~SceneTree() = default;
 
 }  // namespace mervak

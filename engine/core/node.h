@@ -110,12 +110,34 @@ public:
     std::shared_ptr<Tween> create_tween(Node* bound = nullptr) { return tweens_.create(bound); }
     void call_deferred(std::function<void()> fn) { deferred_.call_deferred(std::move(fn)); }
 
+    // ---- frames on demand ---------------------------------------------------------------------
+    // The App draws a frame only when something on screen may have changed: an input or window
+    // event, a moving animation, a deferred call, a playing video or a preview waiting to be drawn
+    // ask for one by themselves. Whatever else moves asks here: for the next frame (again every
+    // frame while it keeps moving), for a frame a little later (a timer), or for every frame for
+    // as long as its owner holds them (a running round). Shown or hidden nodes and changed shader
+    // parameters ask for the next frame on their own.
+    void request_frame() { frame_requested_ = true; }
+    // A frame at the latest `seconds` from now; whoever still waits after a frame asks again in it.
+    void request_frame_in(double seconds);
+    // Every frame while `owner` holds them (holding twice is holding once).
+    void hold_frames(const void* owner, bool on);
+    bool holds_frames() const { return !frame_holders_.empty(); }
+    // What the App reads once per loop: a frame due now, or the seconds until one is (+inf: none).
+    bool frame_requested() const { return frame_requested_ || holds_frames(); }
+    double seconds_to_requested_frame() const { return frame_due_in_; }
+    // The App calls this as it starts a frame; holds stay.
+    void clear_frame_requests();
+
 private:
     // Declared before the root so they outlive the nodes whose animations they hold.
     TweenManager tweens_;
     DeferredQueue deferred_;
     std::unique_ptr<Node> root_;
     bool paused_ = false;
+    bool frame_requested_ = true;  // the first frame is always drawn
+    double frame_due_in_;
+    std::vector<const void*> frame_holders_;
 };
 
 }  // namespace mervak

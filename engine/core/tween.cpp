@@ -91,6 +91,21 @@ void Tween::begin_step(std::size_t index) {
     }
 }
 
+bool Tween::would_run() const {
+    if (!running_) return false;
+    if (bound_ && bound_alive_.expired()) return false;
+    switch (pause_mode_) {
+        case TweenPauseMode::Process:
+            return true;
+        case TweenPauseMode::Bound:
+            if (bound_) return bound_->tree() != nullptr && bound_->can_process();
+            [[fallthrough]];
+        case TweenPauseMode::Stop:
+            return !(tree_ && tree_->paused());
+    }
+    return true;
+}
+
 bool Tween::can_run() {
     if (bound_ && bound_alive_.expired()) {
         running_ = false;  // the node it animated is gone
@@ -177,6 +192,10 @@ void TweenManager::kill_all() {
 std::size_t TweenManager::running_count() const {
     return static_cast<std::size_t>(
         std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->running_; }));
+}
+
+bool TweenManager::moving() const {
+    return std::any_of(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->would_run(); });
 }
 
 void TweenManager::claim(const PropertyKey& key, const Tweener* taker) {

@@ -244,6 +244,7 @@ private:
     void append(std::unique_ptr<Tweener> part);
     void begin_step(std::size_t index);
     bool can_run();
+    bool would_run() const;
     void advance(double dt);
 
     struct Step {
@@ -281,6 +282,8 @@ public:
     void advance(double delta);
     void kill_all();
     std::size_t running_count() const;
+    // Whether the next advance would move anything: an animation runs and its pause mode lets it.
+    bool moving() const;
 
 private:
     friend class Tween;

@@ -1,6 +1,7 @@
 #include "engine/media/media_hub.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/media/sound_player.h"
@@ -42,6 +43,15 @@ void MediaHub::poll() {
     for (VideoPlayer* player : videos) {
         if (contains(r.videos, player)) player->poll();
     }
+}
+
+double MediaHub::seconds_to_next_poll() {
+    const Registry& r = registry();
+    for (const VideoPlayer* player : r.videos)
+        if (player->is_playing()) return 0.0;
+    for (const SoundPlayer* player : r.sounds)
+        if (player->playing()) return 0.05;
+    return std::numeric_limits<double>::infinity();
 }
 
 void MediaHub::add(SoundPlayer* player) { registry().sounds.push_back(player); }

@@ -10,6 +10,10 @@ class MediaHub {
 public:
     // Polls every player. A notice's handler may create or destroy players.
     static void poll();
+    // When the next poll is due, for a loop that rests while nothing moves: 0 while a video plays
+    // (every frame shows its next picture), a short while when only sounds play (their end notices
+    // wait that long at most), +inf when nothing plays.
+    static double seconds_to_next_poll();
 
     static void add(SoundPlayer* player);
     static void remove(SoundPlayer* player);

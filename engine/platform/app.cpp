@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
 #include "engine/media/audio_device.h"
+#include "engine/media/media_hub.h"
+#include "engine/scene/offscreen_view.h"
 #include "engine/platform/gl_window.h"
 #include "engine/platform/screenshot.h"
 
@@ -137,11 +140,26 @@ int App::run() {
     const auto frame_time = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(TICK_SECONDS));
     auto last = Steady::now();
     auto next_frame = last + frame_time;
+    bool rested = false;  // the loop slept since the last frame
     while (!quit_requested_) {
-        poll_events();
+        if (poll_events()) events_since_frame_ = true;
         if (quit_requested_) break;
         const auto now = Steady::now();
-        const double delta = counted ? TICK_SECONDS : std::chrono::duration<double>(now - last).count();
+        const double since = std::chrono::duration<double>(now - last).count();
+        const bool timer_due = since >= next_timer_;
+        if (!counted && !timer_due && !frame_due()) {
+            // Nothing would change on screen: sleep until an event or the earliest timer.
+            rested = true;
+            if (wait_for_event(next_timer_ - since)) events_since_frame_ = true;
+            continue;
+        }
+        double delta = counted ? TICK_SECONDS : since;
+        // The time spent resting passed with nothing moving: the frame that ends the rest moves
+        // things one frame on (an animation started by the waking event starts from its beginning,
+        // a paused round does not leap), unless it is the timer that was waited for.
+        if (rested && !timer_due) delta = std::min(delta, TICK_SECONDS);
+        if (rested) fixed_step_.reset();
+        rested = false;
         last = now;
         advance(delta);
         // Without vsync to hold it back (headless, no vsync, or a minimised window whose swaps
@@ -156,6 +174,17 @@ int App::run() {
     return exit_code_;
 }
 
+bool App::frame_due() const {
+    if (events_since_frame_ || !after_frame_.empty() || tree_->deferred().pending() > 0) return true;
+    if (tree_->frame_requested() || tree_->tweens().moving()) return true;
+    if (MediaHub::seconds_to_next_poll() <= 0.0) return true;
+    // A preview waits for the renderer's next frame; without a display nothing would ever draw it.
+    if (has_gl())
+        for (const OffscreenView* view : OffscreenView::live_views())
+            if (view->update_mode() == OffscreenView::UpdateMode::Once) return true;
+    return false;
+}
+
 void App::step_tick(double delta) {
     if (delegate_) delegate_->on_fixed_tick(delta);
 }
@@ -168,10 +197,16 @@ void App::advance(double delta) {
 
 void App::step_frame(double delta) {
     if (delta < 0.0) delta = 0.0;
+    // What asked for this frame is served by it; whatever asks from here on asks for the next. A
+    // timer asked for before the frame is not due yet, so it carries on from here.
+    const double timer_asked_before = tree_->seconds_to_requested_frame();
+    events_since_frame_ = false;
+    tree_->clear_frame_requests();
     if (delegate_) delegate_->on_frame(delta);
     tree_->tweens().advance(delta);
     draw_frame();
     tree_->deferred().flush();
+    next_timer_ = std::min({timer_asked_before, tree_->seconds_to_requested_frame(), MediaHub::seconds_to_next_poll()});
     if (options_.frames > 0 && frames_drawn_ >= options_.frames && !quit_requested_) quit(0);
 }
 

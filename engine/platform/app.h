@@ -9,6 +9,13 @@
 //   3. the frame step; 4. the scene's animations advance;
 //   5. drawing (a window only), then the calls waiting for a drawn frame, then the buffer swap;
 //   6. the scene's deferred calls, in the order they were scheduled.
+//
+// When nothing on screen would change, the loop draws nothing and sleeps until an event arrives or
+// the earliest timer is due (see frame_due() and SceneTree's frames on demand): a resting menu costs
+// no processor time. A frame is due after any event, while an animation moves, while deferred or
+// after-frame calls wait, while a video plays or a preview waits to be drawn, and whenever the
+// scene asked for one (request_frame, request_frame_in, hold_frames). A run of a set number of
+// frames (--frames) draws every frame.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,6 +134,11 @@ public:
     void advance(double delta);
     // One frame without ticks: frame step, animations, drawing, after-frame calls, deferred calls.
     void step_frame(double delta);
+    // Whether the loop would draw a frame now rather than rest. Timers count from the end of the
+    // last frame.
+    bool frame_due() const;
+    // Seconds from the start of the last frame to the earliest timer (+inf: none).
+    double seconds_to_next_timer() const { return next_timer_; }
     void inject_event(InputEvent event);
     // Delivers the notification and acts on it (close and an accepted back request quit).
     void inject_notification(AppNotification notification);
@@ -202,7 +214,11 @@ private:
     App(AppOptions options, bool for_tests);
     bool open(std::string& error);
     bool open_display(std::string& error);
-    void poll_events();
+    // True when any event arrived.
+    bool poll_events();
+    // Sleeps until an event arrives (it is handled) or `seconds` have passed; true when woken by
+    // an event.
+    bool wait_for_event(double seconds);
     void handle_sdl_event(const void* sdl_event);
     void draw_frame();
     void check_viewport_size();
@@ -239,6 +255,8 @@ private:
     glm::ivec2 last_drawable_{0, 0};
 
     std::vector<std::function<void()>> after_frame_;
+    bool events_since_frame_ = true;
+    double next_timer_ = 0.0;  // from the end of the last frame
     std::int64_t frames_drawn_ = 0;
     float clear_colour_[3] = {0x20 / 255.0f, 0x2d / 255.0f, 0x3b / 255.0f};
     bool clear_before_draw_ = true;

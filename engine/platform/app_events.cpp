@@ -1,7 +1,11 @@
 // SDL's events turned into the game's input events and application notifications.
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <limits>
+#include <thread>
 
 #include "engine/platform/app.h"
 
@@ -58,11 +62,32 @@ void App::release_touch(std::int64_t finger) {
     while (!finger_ids_.empty() && finger_ids_.back() == free_slot) finger_ids_.pop_back();
 }
 
-void App::poll_events() {
-    if (!sdl_started_) return;
+bool App::poll_events() {
+    if (!sdl_started_) return false;
+    bool any = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle_sdl_event(&e);
+    while (SDL_PollEvent(&e)) {
+        handle_sdl_event(&e);
+        any = true;
+    }
+    const glm::ivec2 before = last_drawable_;
     check_viewport_size();
+    return any || last_drawable_ != before;
+}
+
+bool App::wait_for_event(double seconds) {
+    if (!sdl_started_) {
+        // Nothing can wake a loop without SDL but its own timers.
+        if (std::isfinite(seconds) && seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return false;
+    }
+    // Whole milliseconds, rounded up so a timer is never woken for just before it is due; an
+    // endless wait still looks up every few seconds, in case a thread ended that nobody tells.
+    const double ms = std::isfinite(seconds) ? std::ceil(std::max(seconds, 0.0) * 1000.0) : 5000.0;
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, static_cast<int>(std::min(ms, 5000.0)))) return false;
+    handle_sdl_event(&e);
+    return true;
 }
 
 void App::handle_sdl_event(const void* raw) {

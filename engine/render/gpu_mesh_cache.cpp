@@ -1,6 +1,6 @@
 #include "engine/render/gpu_mesh_cache.h"
 
-#include "engine/render/mesh_lod.h"
+#include "engine/scene/mesh_lod.h"
 
 #include <epoxy/gl.h>
 
@@ -52,7 +52,9 @@ void GpuMeshCache::sweep() {
 }
 
 void GpuMeshCache::upload(const Mesh& mesh, GpuMesh& out) {
-    out.cull_back_faces = mesh.blend_shape_count() == 0 && is_closed_outward(mesh);
+    // Meshes loaded from models come with their detail levels made; others get theirs now.
+    out.cull_back_faces =
+        mesh.blend_shape_count() == 0 && (mesh.closed_outward ? *mesh.closed_outward : is_closed_outward(mesh));
     for (const Surface& s : mesh.surfaces) {
         GpuSurface g;
         const std::size_t n = s.positions.size();
@@ -85,7 +87,9 @@ void GpuMeshCache::upload(const Mesh& mesh, GpuMesh& out) {
         attrib(kAttribColor, 4, 8);
         if (!s.indices.empty()) {
             std::vector<std::uint32_t> all = s.indices;
-            for (LodLevel& level : build_lod_levels(s)) {
+            std::vector<LodLevel> made;
+            const std::vector<LodLevel>& levels = s.lod_levels ? *s.lod_levels : (made = build_lod_levels(s));
+            for (const LodLevel& level : levels) {
                 g.lod_offsets.push_back(static_cast<int>(all.size()));
                 g.lod_counts.push_back(static_cast<int>(level.indices.size()));
                 g.lod_errors.push_back(level.error);

@@ -10,6 +10,14 @@ int max_msaa_samples() {
     return n;
 }
 
+bool can_read_multisample_textures() {
+#ifdef __ANDROID__
+    return false;
+#else
+    return epoxy_is_desktop_gl() && epoxy_gl_version() >= 32;
+#endif
+}
+
 void set_srgb_encoding(bool on) {
 #ifdef __ANDROID__
     (void)on;
@@ -29,16 +37,36 @@ void RenderTarget::release() {
     GLuint rbs[3] = {msaa_color_, msaa_depth_, resolve_depth_};
     glDeleteRenderbuffers(3, rbs);
     if (resolve_texture_) glDeleteTextures(1, &resolve_texture_);
-    msaa_fbo_ = msaa_color_ = msaa_depth_ = resolve_fbo_ = resolve_texture_ = resolve_depth_ = 0;
+    if (msaa_texture_) glDeleteTextures(1, &msaa_texture_);
+    msaa_fbo_ = msaa_color_ = msaa_depth_ = resolve_fbo_ = resolve_texture_ = resolve_depth_ = msaa_texture_ = 0;
 }
 
-void RenderTarget::ensure(int width, int height, int samples) {
-    if (width == width_ && height == height_ && samples == samples_ && resolve_fbo_) return;
+void RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
+    if (samples <= 0) resolve = Resolve::Blit;
+    if (width == width_ && height == height_ && samples == samples_ && resolve == resolve_ &&
+        (resolve_fbo_ || msaa_texture_))
+        return;
     release();
     width_ = width;
     height_ = height;
     samples_ = samples;
-
+    resolve_ = resolve;
+    if (resolve != Resolve::Blit) {
+        glGenFramebuffers(1, &msaa_fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
+        glGenTextures(1, &msaa_texture_);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaa_texture_);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_SRGB8_ALPHA8, width, height, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaa_texture_, 0);
+        glGenRenderbuffers(1, &msaa_depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (resolve == Resolve::Reader) return;
+    }
     glGenTextures(1, &resolve_texture_);
     glBindTexture(GL_TEXTURE_2D, resolve_texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -50,6 +78,10 @@ void RenderTarget::ensure(int width, int height, int samples) {
     glGenFramebuffers(1, &resolve_fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_texture_, 0);
+    if (resolve == Resolve::Pass) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     if (samples <= 0) {
         glGenRenderbuffers(1, &resolve_depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, resolve_depth_);
@@ -77,7 +109,7 @@ void RenderTarget::bind_for_drawing() const {
 }
 
 void RenderTarget::resolve(int x, int y, int w, int h) const {
-    if (!msaa_fbo_) return;
+    if (!msaa_fbo_ || resolve_ != Resolve::Blit) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
     glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -11,11 +11,19 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <map>
 
 namespace mervak {
 
 struct Renderer::Impl {
+    std::string engine_shader_dir;
     ShaderProgram composite;
+    // The composite that averages the samples itself, and the pass that averages them into an
+    // offscreen view's picture, by sample count (desktop OpenGL only).
+    std::map<int, std::unique_ptr<ShaderProgram>> composite_multisample;
+    std::map<int, std::unique_ptr<ShaderProgram>> resolve_pass;
+    bool multisample_textures = false;
     ScenePass pass;
     RenderTarget view_target;
     RenderTarget offscreen_target;
@@ -31,6 +39,33 @@ struct Renderer::Impl {
         if (wanted <= 1) return 0;
         return std::min(wanted, max_samples);
     }
+
+    ShaderProgram* composite_for(int samples, std::string* failure = nullptr) {
+        return multisample_program(composite_multisample, samples, "", failure);
+    }
+    ShaderProgram* resolver_for(int samples, std::string* failure = nullptr) {
+        return multisample_program(resolve_pass, samples, "#define RESOLVE\n", failure);
+    }
+
+    ShaderProgram* multisample_program(std::map<int, std::unique_ptr<ShaderProgram>>& programs, int samples,
+                                       const std::string& defines, std::string* failure) {
+        if (samples <= 0 || !multisample_textures) return nullptr;
+        auto& slot = programs[samples];
+        if (!slot) {
+            auto program = std::make_unique<ShaderProgram>();
+            std::string error;
+            const std::string prelude = "#define SAMPLES " + std::to_string(samples) + "\n" + defines;
+            if (!program->load(engine_shader_dir, "composite", prelude, error)) {
+                // Said once; every view then resolves with a blit, as on OpenGL ES.
+                if (failure) *failure = error;
+                else std::fprintf(stderr, "%s\n", error.c_str());
+                multisample_textures = false;
+                return nullptr;
+            }
+            slot = std::move(program);
+        }
+        return slot.get();
+    }
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -43,6 +78,15 @@ bool Renderer::init(const std::string& engine_shader_dir, const std::string& cus
     if (!r.composite.load(engine_shader_dir, "composite", error)) return false;
     glGenVertexArrays(1, &r.empty_vao);
     r.max_samples = max_msaa_samples();
+    r.engine_shader_dir = engine_shader_dir;
+    r.multisample_textures = can_read_multisample_textures();
+    // The multisampled composite for the usual quality, linked now with the rest.
+    // The multisampled passes for the usual qualities, linked now with the rest: the game view's
+    // composite, and the resolve of the previews.
+    const int usual = r.clamp_samples(RenderQuality{}.msaa);
+    if (usual > 0 && r.multisample_textures && !r.composite_for(usual, &error)) return false;
+    const int previews = r.clamp_samples(2);  // what an offscreen view takes unless told otherwise
+    if (previews > 0 && r.multisample_textures && !r.resolver_for(previews, &error)) return false;
     r.ready = true;
     return true;
 }
@@ -68,7 +112,11 @@ void Renderer::render_offscreen(OffscreenView& view) {
     Impl& r = *impl_;
     if (!r.ready) return;
     const int w = view.width(), h = view.height();
-    r.offscreen_target.ensure(w, h, r.clamp_samples(view.msaa));
+    const int samples = r.clamp_samples(view.msaa);
+    // The samples are averaged by a drawing pass rather than a blit, whose first use costs a software
+    // renderer a whole pipeline of its own (90 ms for the first preview).
+    ShaderProgram* resolver = r.resolver_for(samples);
+    r.offscreen_target.ensure(w, h, samples, resolver ? RenderTarget::Resolve::Pass : RenderTarget::Resolve::Blit);
     // Previews keep the usual one-pixel detail threshold whatever the game view uses.
     r.pass.prepare(view.root(), view.camera(), view.environment, w, h, 1.0);
     r.offscreen_target.bind_for_drawing();
@@ -80,7 +128,23 @@ void Renderer::render_offscreen(OffscreenView& view) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     r.pass.draw();
-    r.offscreen_target.resolve();
+    if (resolver) {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.offscreen_target.resolve_framebuffer());
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        resolver->use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, r.offscreen_target.multisample_texture());
+        resolver->set("u_picture", 0);
+        glBindVertexArray(r.empty_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    } else {
+        r.offscreen_target.resolve();
+    }
     set_srgb_encoding(false);
 
     Image& image = *view.image();
@@ -140,7 +204,11 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
         // Only the part of the view that surfaces can reach is cleared, drawn, resolved and laid
         // over the background; with nothing in view the 3D pass costs nothing.
         if (!rect.empty()) {
-            r.view_target.ensure(w3, h3, effective_msaa());
+            // At the screen's own resolution the composite can read the samples itself; a scaled
+            // view is resolved first and scaled up bilinearly.
+            ShaderProgram* folded = w3 == width && h3 == height ? r.composite_for(effective_msaa()) : nullptr;
+            r.view_target.ensure(w3, h3, effective_msaa(),
+                                 folded ? RenderTarget::Resolve::Reader : RenderTarget::Resolve::Blit);
             r.view_target.bind_for_drawing();
             glEnable(GL_SCISSOR_TEST);
             glScissor(rect.x, rect.y, rect.w, rect.h);
@@ -149,7 +217,7 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
             glDepthMask(GL_TRUE);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             r.pass.draw();
-            r.view_target.resolve(rect.x, rect.y, rect.w, rect.h);
+            if (!folded) r.view_target.resolve(rect.x, rect.y, rect.w, rect.h);
             set_srgb_encoding(false);
 
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -166,10 +234,15 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
             glDisable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            r.composite.use();
+            ShaderProgram& composite = folded ? *folded : r.composite;
+            composite.use();
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, r.view_target.texture());
-            r.composite.set("u_picture", 0);
+            if (folded) {
+                glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, r.view_target.multisample_texture());
+            } else {
+                glBindTexture(GL_TEXTURE_2D, r.view_target.texture());
+            }
+            composite.set("u_picture", 0);
             glBindVertexArray(r.empty_vao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glBindVertexArray(0);

@@ -1,6 +1,6 @@
 #include "engine/render/scene_pass.h"
 
-#include "engine/render/mesh_lod.h"
+#include "engine/scene/mesh_lod.h"
 
 #include "engine/core/color.h"
 #include "engine/scene/light3d.h"
@@ -53,14 +53,9 @@ bool ScenePass::init(std::string engine_dir, std::string custom_dir, std::string
     engine_dir_ = std::move(engine_dir);
     custom_dir_ = std::move(custom_dir);
     if (!instance_buffer_) glGenBuffers(1, &instance_buffer_);
-    // The plainest variant now, so a missing or broken shader stops start-up. A world seldom draws
-    // with it (the game's tone mapping alone makes another variant), and the driver keeps about a
-    // megabyte for every linked program, so it is let go again and rebuilt if a surface needs it.
-    const ShaderProgram* plain = builtin(0, &error);
-    if (!plain) return false;
-    builtin_uniforms_.erase(plain);
-    builtins_.erase(0);
-    return true;
+    // The plainest variant now, so a missing or broken shader stops start-up. It is kept: the
+    // statistics previews, untoned, draw with it in the menu's first frame.
+    return builtin(0, &error) != nullptr;
 }
 
 ShaderProgram* ScenePass::builtin(unsigned features, std::string* failure) {

@@ -1,5 +1,7 @@
 #include "engine/render/texture_cache.h"
 
+#include "engine/render/mip_chain.h"
+
 #include <epoxy/gl.h>
 
 namespace mervak {
@@ -49,9 +51,7 @@ unsigned TextureCache::get(const std::shared_ptr<Image>& image, bool srgb) {
     e.serial = image->serial;
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, image->width, image->height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    upload_mip_chain(image->rgba.data(), image->width, image->height, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, srgb);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -38,7 +38,9 @@ int Mesh::find_blend_shape(std::string_view n) const {
 
 void Mesh::mark_changed() {
     aabb_ = Aabb{};
+    closed_outward.reset();
     for (auto& s : surfaces) {
+        s.lod_levels.reset();
         s.aabb = Aabb{};
         for (const auto& p : s.positions) s.aabb.expand(glm::dvec3(p));
         aabb_.merge(s.aabb);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ struct BlendShapeData {
     std::vector<glm::vec3> normal_offsets;
 };
 
+// A simpler index list over a surface's own vertices, for drawing it small, with the largest
+// distance (in mesh units) by which it strays from the full surface (see mesh_lod.h).
+struct LodLevel {
+    std::vector<std::uint32_t> indices;
+    float error = 0.0f;
+};
+
 struct Surface {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;      // empty, or one per position
@@ -34,6 +42,9 @@ struct Surface {
     std::vector<BlendShapeData> blend_shapes;
     std::shared_ptr<Material> material;
     Aabb aabb;  // of the undeformed positions
+    // Detail levels made ahead, as the model loads (make_detail_levels); without them the renderer
+    // makes its own the first time it draws the surface. Editing the surface drops them.
+    std::optional<std::vector<LodLevel>> lod_levels;
 
     std::size_t vertex_count() const { return positions.size(); }
     std::size_t triangle_count() const {
@@ -50,6 +61,9 @@ public:
     std::vector<Surface> surfaces;
     std::vector<std::string> blend_shape_names;
     std::vector<float> default_weights;  // one per blend shape (0 unless the model says otherwise)
+    // Made ahead with the detail levels: whether the surfaces close up into the outward skin of a
+    // solid (is_closed_outward); unknown until then, and again after an edit.
+    std::optional<bool> closed_outward;
 
     // Index of the blend shape named `name`, or -1.
     int find_blend_shape(std::string_view name) const;

@@ -34,8 +34,16 @@ std::unique_ptr<Node3D> build(const Model& model, const ModelNode& n) {
 }
 }  // namespace
 
+namespace {
+std::string cache_key(const std::string& path) { return path_string(file_path(path).lexically_normal()); }
+}  // namespace
+
+void add_to_model_cache(const std::string& path, std::shared_ptr<const Model> model) {
+    if (model) cache()[cache_key(path)] = std::move(model);
+}
+
 std::shared_ptr<const Model> load_model(const std::string& path, std::string& error) {
-    const std::string key = path_string(file_path(path).lexically_normal());
+    const std::string key = cache_key(path);
     auto& models = cache();
     if (auto it = models.find(key); it != models.end()) return it->second;
     auto model = load_model_uncached(path, error);

@@ -40,6 +40,9 @@ std::shared_ptr<const Model> load_model(const std::string& path, std::string& er
 // Loads without the cache (a tool that re-reads a changed file).
 std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::string& error);
 void clear_model_cache();
+// Puts a model loaded elsewhere (load_model_uncached on a worker thread) into the cache under its
+// path, as if load_model had loaded it. Main thread.
+void add_to_model_cache(const std::string& path, std::shared_ptr<const Model> model);
 
 // A new subtree: a root Node3D named after the model, with the scene's nodes below it, and an
 // AnimationPlayer child when the model has animations.

@@ -385,6 +385,9 @@ void ui_process(SceneTree& tree, double delta) {
     if (st.tooltip_timer >= default_theme().tooltip_delay) {
         st.tooltip_visible = true;
         st.tooltip_anchor = st.mouse_position;
+        tree.request_frame();
+    } else {
+        tree.request_frame_in(default_theme().tooltip_delay - st.tooltip_timer);  // resting frames wake for it
     }
 }
 

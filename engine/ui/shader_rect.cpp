@@ -10,6 +10,13 @@ ShaderRect::ShaderRect(std::string dir, std::string shader, std::string name) : 
     set_mouse_filter(MouseFilter::Ignore);
 }
 
+void ShaderRect::set_shader_parameter(const std::string& parameter, ShaderValue value) {
+    auto it = material_.parameters.find(parameter);
+    if (it != material_.parameters.end() && it->second == value) return;
+    material_.set(parameter, std::move(value));
+    if (tree()) tree()->request_frame();
+}
+
 void ShaderRect::draw(DrawContext& ctx) {
     if (material_.name.empty()) return;
     ctx.draw_shader_rect(material_, {{0.0f, 0.0f}, size()});

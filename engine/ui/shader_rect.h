@@ -12,9 +12,10 @@ public:
     explicit ShaderRect(std::string dir = {}, std::string shader = {}, std::string name = {});
     ShaderMaterial& material() { return material_; }
     const ShaderMaterial& material() const { return material_; }
-    void set_shader_parameter(const std::string& parameter, ShaderValue value) {
-        material_.set(parameter, std::move(value));
-    }
+    // A parameter that changes asks for the next frame, so a control moved by its shader every
+    // frame (a sheen, a clock) keeps the frames coming while it moves, and lets them rest once
+    // it stops.
+    void set_shader_parameter(const std::string& parameter, ShaderValue value);
     void draw(DrawContext& ctx) override;
 
 private:

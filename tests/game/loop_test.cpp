@@ -92,6 +92,25 @@ TEST(Loop, GamePauseStopsTickFrameAndInputButNotNotifications) {
     EXPECT_FALSE(c.app_focused);
 }
 
+TEST(Loop, OnlyARunningRoundIsDrawnEveryFrame) {
+    Game g;
+    GameController& c = *g.game;
+    auto frames_after = [&](int n) {
+        for (int i = 0; i < n; ++i) g.app->step_frame(App::TICK_SECONDS);
+        return g.app->frame_due();
+    };
+    EXPECT_FALSE(frames_after(3)) << "the menu with nothing moving rests";
+    g.play();
+    EXPECT_TRUE(frames_after(1));
+    EXPECT_TRUE(frames_after(5)) << "the round keeps its frames";
+    c.game_paused = true;
+    EXPECT_FALSE(frames_after(3)) << "a paused round rests";
+    c.game_paused = false;
+    EXPECT_TRUE(frames_after(1));
+    c.game_over = true;
+    EXPECT_FALSE(frames_after(3)) << "the result screen rests once its count-up is done";
+}
+
 TEST(Loop, LosingFocusLetsGoOfTheCollar) {
     Game g;
     g.play();

@@ -52,7 +52,6 @@ struct RoundGame : Game {
         c.bold_font = bold;
         c.save_path = folder.file("progress.json");
         c.saves.save_path = c.save_path;
-        c.saves.android_layout = c._android_layout();
         c._create_grenade_warning();
         c._create_game_over_screen();
         c._layout_viewport();

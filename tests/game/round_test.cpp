@@ -333,8 +333,13 @@ TEST(RoundSaves, PausingStopsTheFrameStepsRetry) {
     std::ofstream(blocker) << "x";
     c.save_path = c.saves.save_path = blocker + "/progress.json";
     g.start_at(0);
-    g.catch_item(7);  // the desktop saves at once, and fails
+    g.catch_item(7);  // the save goes to the worker, and fails there
     ASSERT_TRUE(c.save_pending());
+    for (int i = 0; i < 500 && !c.saves.failure_shown(); ++i) {
+        g.app->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(c.saves.failure_shown());
     std::filesystem::remove(blocker);
     c._set_game_paused(true);
     g.app->fake_clock().advance(5000);
@@ -379,6 +384,10 @@ TEST(RoundSaves, ACounterAtTheTopOfItsRangeStopsThere) {
     g.catch_item(7);
     g.catch_item(7);
     EXPECT_EQ(g.c.catch_totals.at("paper"), std::numeric_limits<std::int64_t>::max());
+    for (int i = 0; i < 500 && g.c.save_pending(); ++i) {  // the catches' save, on the worker
+        g.app->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_FALSE(g.c.save_pending());
     EXPECT_EQ(load_progress(g.c.save_path).counts.at("paper"), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(g.c.score, 2);

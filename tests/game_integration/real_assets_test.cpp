@@ -2,6 +2,7 @@
 // through the App's seams.
 #include "engine/media/sound_player.h"
 #include "engine/platform/app.h"
+#include "engine/platform/data_paths.h"
 #include "engine/scene/camera3d.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
@@ -192,6 +193,34 @@ TEST(RealStream, LanesAreWideAndContiguousAndPrintedOnce) {
     EXPECT_NEAR(first, lanes.front(), 1e-9) << printed[0];
     EXPECT_NEAR(last, lanes.back(), 1e-9) << printed[0];
     std::printf("lanes %.2f .. %.2f\n", lanes.front(), lanes.back());
+}
+
+TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
+    use_scratch_data_folder();
+    clear_model_cache();
+    Preload preload = start_preload(true).get();
+    ASSERT_TRUE(preload.collar && preload.guard);
+    const auto preloaded_character = [&]() -> std::shared_ptr<const Model> {
+        for (const auto& [path, model] : preload.models)
+            if (path == data_path(GameController::MODEL_SCENE)) return model;
+        return nullptr;
+    }();
+    ASSERT_TRUE(preloaded_character);
+    ASSERT_TRUE(preloaded_character->meshes[0]->surfaces[0].lod_levels) << "detail levels made on the worker";
+    const std::vector<CollarSample> collar = *preload.collar;
+
+    auto app = App::create_for_tests();
+    auto* game = app->tree().root().add_child(std::make_unique<GameController>(*app));
+    app->set_delegate(game);
+    game->_take_preload(std::move(preload));
+    ASSERT_TRUE(game->start_up()) << game->startup_error;
+    std::string error;
+    EXPECT_EQ(load_model(data_path(GameController::MODEL_SCENE), error), preloaded_character);
+    ASSERT_EQ(game->collar.size(), collar.size());
+    EXPECT_EQ(game->collar[0].rest, collar[0].rest);
+    EXPECT_FALSE(game->preloaded_collar || game->preloaded_guard) << "taken, not kept twice";
+    EXPECT_GT(game->guard_data.resolution, 0);
+    clear_model_cache();
 }
 
 TEST(RealStartUp, ScriptedArgumentsGetAProgressFileOfTheirOwn) {

@@ -1,6 +1,7 @@
 // The save policy with the real progress file: which saves wait for the disk, the save-failure line of
 // the result screen, and the retries that clear it. A path whose folder is a regular file cannot be
 // written by anyone, root included, and becomes writable again when the file makes way for a folder.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -48,8 +49,8 @@ protected:
     SavePolicy policy{clock.fn()};
 };
 
-TEST_F(SavePolicyTest, DesktopFailureShowsTheLineUntilTheRetrySucceeds) {
-    policy.queue_progress_save(5, counts_of(0, 1, 0, 0, 0, 0, 0));  // a catch saves at once here
+TEST_F(SavePolicyTest, AFailedAtOnceSaveShowsTheLineUntilTheRetrySucceeds) {
+    policy.save_progress(5, counts_of(0, 1, 0, 0, 0, 0, 0));  // crediting waits for the disk
     EXPECT_TRUE(policy.save_pending());
     expect_line(true);
     EXPECT_EQ(SAVE_FAILURE_TEXT, "Не удалось сохранить ауру. Попробуем ещё раз.");
@@ -66,6 +67,28 @@ TEST_F(SavePolicyTest, DesktopFailureShowsTheLineUntilTheRetrySucceeds) {
     EXPECT_EQ(load_progress(policy.save_path), record(5, counts_of(0, 1, 0, 0, 0, 0, 0)));
 }
 
+TEST_F(SavePolicyTest, ACatchNeverWaitsForTheDiskButReachesIt) {
+    make_writable();
+    // The job holds the worker until released, so the catch is seen returning before it is written.
+    std::atomic<bool> release{false};
+    SavePolicy held{clock.fn(), [&](const SaveSnapshot& s) {
+                        // Bounded: a save made on the test's own thread would otherwise never end.
+                        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                        while (!release && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+                        return write_snapshot(s);
+                    }};
+    held.save_path = policy.save_path;
+    held.queue_progress_save(0, counts_of(0, 0, 1, 0, 0, 0, 0));
+    EXPECT_TRUE(held.save_pending());
+    EXPECT_FALSE(exists(held.save_path)) << "the catch returned before its save was written";
+    release = true;
+    while (held.save_pending()) {
+        held.poll_progress_save();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(load_progress(held.save_path), record(0, counts_of(0, 0, 1, 0, 0, 0, 0)));
+}
+
 TEST_F(SavePolicyTest, PendingSaveIsForcedAtOnce) {
     policy.save_progress(5, empty_counts());
     ASSERT_TRUE(policy.save_pending());
@@ -80,9 +103,8 @@ TEST_F(SavePolicyTest, PendingSaveIsForcedAtOnce) {
     EXPECT_FALSE(exists(policy.save_path));
 }
 
-TEST_F(SavePolicyTest, PhoneCatchesGoToTheWorkerAndCreditingWaitsForTheDisk) {
+TEST_F(SavePolicyTest, CatchesGoToTheWorkerAndCreditingWaitsForTheDisk) {
     make_writable();
-    policy.android_layout = true;
     StatCounts totals = empty_counts();
     for (int i = 1; i <= 5; ++i) {
         totals["cola"] += 1;
@@ -97,8 +119,7 @@ TEST_F(SavePolicyTest, PhoneCatchesGoToTheWorkerAndCreditingWaitsForTheDisk) {
     EXPECT_EQ(load_progress(policy.save_path), record(15, totals));
 }
 
-TEST_F(SavePolicyTest, PhoneFailureIsShownByTheFrameCheck) {
-    policy.android_layout = true;
+TEST_F(SavePolicyTest, ACatchSaveFailureIsShownByTheFrameCheck) {
     policy.queue_progress_save(3, counts_of(1, 0, 0, 0, 0, 0, 0));
     EXPECT_TRUE(policy.save_pending());
     run_frames_until([&] { return policy.failure_shown(); });
@@ -112,7 +133,6 @@ TEST_F(SavePolicyTest, PhoneFailureIsShownByTheFrameCheck) {
 }
 
 TEST_F(SavePolicyTest, ShutdownWritesWhatIsStillPending) {
-    policy.android_layout = true;
     policy.queue_progress_save(3, empty_counts());
     make_writable();  // the first try may or may not have failed yet; either way data is pending
     policy.shutdown(4, counts_of(0, 0, 2, 0, 0, 0, 0));

@@ -1,4 +1,4 @@
-#include "engine/render/mesh_lod.h"
+#include "engine/scene/mesh_lod.h"
 #include "engine/scene/primitive_mesh.h"
 
 #include <gtest/gtest.h>
@@ -69,4 +69,23 @@ TEST(ClosedMesh, OnlyOutwardSolidsMayLoseTheirBackFaces) {
         {"box turned inside out", inverted, false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_closed_outward(*c.mesh), c.closed) << c.label;
+}
+
+TEST(MeshLod, LevelsMadeAheadAreTheOnesTheRendererWouldMakeAndGoWithAnEdit) {
+    auto torus = make_torus_mesh(0.2, 0.5, 96, 48);
+    auto open_quad = make_quad_mesh();
+    make_detail_levels(*torus);
+    make_detail_levels(*open_quad);
+    ASSERT_TRUE(torus->surfaces[0].lod_levels.has_value());
+    const auto fresh = build_lod_levels(torus->surfaces[0]);
+    ASSERT_EQ(torus->surfaces[0].lod_levels->size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ((*torus->surfaces[0].lod_levels)[i].indices, fresh[i].indices);
+        EXPECT_EQ((*torus->surfaces[0].lod_levels)[i].error, fresh[i].error);
+    }
+    EXPECT_EQ(torus->closed_outward, std::optional<bool>(true));
+    EXPECT_EQ(open_quad->closed_outward, std::optional<bool>(false));
+    torus->mark_changed();
+    EXPECT_FALSE(torus->surfaces[0].lod_levels.has_value()) << "an edited surface is simplified again";
+    EXPECT_FALSE(torus->closed_outward.has_value());
 }

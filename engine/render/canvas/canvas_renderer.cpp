@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/render/mip_chain.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/shader_material.h"
 
@@ -149,7 +150,11 @@ CanvasRenderer::Texture* CanvasRenderer::texture_for(const std::shared_ptr<const
         t.has_mipmaps = false;
     }
     if (mipmaps && !t.has_mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Averaged as premultiplied bytes, as the texture holds them.
+        bool changed = false;
+        std::vector<std::uint8_t> pm = premultiplied(*image, changed);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        upload_mip_chain(changed ? pm.data() : image->rgba.data(), image->width, image->height, GL_RGBA8, false);
         t.has_mipmaps = true;
     }
     return &t;

@@ -10,11 +10,6 @@
 
 namespace mervak {
 
-struct LodLevel {
-    std::vector<std::uint32_t> indices;
-    float error = 0.0f;  // mesh units
-};
-
 // Levels from the second (half the triangles) down; empty when the surface is too small or
 // cannot be simplified. Each level has at most about half the triangles of the one before.
 std::vector<LodLevel> build_lod_levels(const Surface& surface);
@@ -24,6 +19,10 @@ std::vector<LodLevel> build_lod_levels(const Surface& surface);
 // directions, and the enclosed volume is positive. From outside, such a mesh only ever shows its
 // front faces, so its back faces may be culled even where the material is two-sided.
 bool is_closed_outward(const Mesh& mesh);
+
+// The detail levels of every surface and whether the mesh is closed, made now and kept in the mesh
+// (Surface::lod_levels, Mesh::closed_outward), so that its first draw only uploads them. Any thread.
+void make_detail_levels(Mesh& mesh);
 
 // Index of the level to draw: 0 is full detail, i is levels[i - 1].
 // `units_to_pixels` turns mesh units into pixels on screen.

@@ -1,4 +1,4 @@
-#include "engine/render/mesh_lod.h"
+#include "engine/scene/mesh_lod.h"
 
 #include <meshoptimizer.h>
 
@@ -73,6 +73,12 @@ bool is_closed_outward(const Mesh& mesh) {
         if (edges.find(back) == edges.end()) return false;
     }
     return volume > 0.0;
+}
+
+void make_detail_levels(Mesh& mesh) {
+    // A shape could open up what culling would hide, so shaped meshes never count as closed.
+    mesh.closed_outward = mesh.blend_shape_count() == 0 && is_closed_outward(mesh);
+    for (Surface& s : mesh.surfaces) s.lod_levels = build_lod_levels(s);
 }
 
 std::size_t choose_lod(const std::vector<float>& errors, double units_to_pixels, double threshold_px) {

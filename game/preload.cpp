@@ -1,0 +1,42 @@
+#include "game/preload.h"
+
+#include "engine/platform/data_paths.h"
+#include "engine/scene/mesh_lod.h"
+#include "engine/scene/model.h"
+#include "game/litter.h"
+#include "game/main.h"
+
+namespace mervak {
+
+std::future<Preload> start_preload(bool detail_levels) {
+    std::vector<std::string> models = {data_path(GameController::MODEL_SCENE), data_path(GameController::CAT_EARS_SCENE),
+                                       data_path(ANDROID_PURINA_SCENE)};
+    for (std::string_view scene : ITEM_SCENES) models.push_back(data_path(scene));
+    const std::string collar = data_path(GameController::COLLAR_SAMPLES);
+    const std::string guard = data_path(GameController::VEST_GUARD_CACHE);
+    return std::async(std::launch::async, [models = std::move(models), collar, guard, detail_levels] {
+        Preload out;
+        std::string error;
+        for (const std::string& path : models) {
+            bool seen = false;
+            for (const auto& [p, m] : out.models) seen = seen || p == path;
+            if (seen) continue;
+            auto model = load_model_uncached(path, error);
+            if (!model) continue;
+            if (detail_levels)
+                for (const auto& mesh : model->meshes) make_detail_levels(*mesh);
+            out.models.emplace_back(path, std::move(model));
+        }
+        out.collar = load_collar_samples(collar, error);
+        out.guard = load_vest_guard_cache(guard, error);
+        return out;
+    });
+}
+
+void GameController::_take_preload(Preload preload) {
+    for (auto& [path, loaded] : preload.models) add_to_model_cache(path, std::move(loaded));
+    preloaded_collar = std::move(preload.collar);
+    preloaded_guard = std::move(preload.guard);
+}
+
+}  // namespace mervak
