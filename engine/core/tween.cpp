@@ -111,16 +111,7 @@ bool Tween::can_run() {
         running_ = false;  // the node it animated is gone
         return false;
     }
-    switch (pause_mode_) {
-        case TweenPauseMode::Process:
-            return true;
-        case TweenPauseMode::Bound:
-            if (bound_) return bound_->tree() != nullptr && bound_->can_process();
-            [[fallthrough]];
-        case TweenPauseMode::Stop:
-            return !(tree_ && tree_->paused());
-    }
-    return true;
+    return would_run();
 }
 
 void Tween::advance(double dt) {

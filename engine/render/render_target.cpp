@@ -4,6 +4,18 @@
 
 namespace mervak {
 
+namespace {
+// A multisampled depth buffer on the bound framebuffer.
+GLuint attach_multisampled_depth(int samples, int width, int height) {
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return depth;
+}
+}  // namespace
+
 int max_msaa_samples() {
     GLint n = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &n);
@@ -59,10 +71,7 @@ void RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
         glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_SRGB8_ALPHA8, width, height, GL_TRUE);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaa_texture_, 0);
-        glGenRenderbuffers(1, &msaa_depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+        msaa_depth_ = attach_multisampled_depth(samples, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (resolve == Resolve::Reader) return;
@@ -94,10 +103,7 @@ void RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
         glBindRenderbuffer(GL_RENDERBUFFER, msaa_color_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color_);
-        glGenRenderbuffers(1, &msaa_depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth_);
+        msaa_depth_ = attach_multisampled_depth(samples, width, height);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
