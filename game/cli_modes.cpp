@@ -211,9 +211,16 @@ void GameController::_test_explosion_cycle() {
         pull = 1.0;
         _apply_collar();
         _spawn_item(GRENADE_KIND, 0.0, 4.0);
+        const std::int64_t sounds_before = catch_sound_count;
+        const std::int64_t caught_at = app.ticks_msec();
         _step_items(0.016, 3.1);
         const bool warned = danger_panel && danger_panel->visible() && fuse_remaining > 0.0;
-        _check(warned && catch_audio && catch_audio->playing(), "Warning and catch sound start");
+        // The grenade's award is banked on the disk within the catch; on a slow disk that can outlast the
+        // short catch sound, which has then played out rather than failed to start.
+        const double step_seconds = static_cast<double>(app.ticks_msec() - caught_at) / 1000.0;
+        const bool sounded = catch_audio && catch_sound_count == sounds_before + 1 &&
+                             (catch_audio->playing() || step_seconds >= catch_audio->length());
+        _check(warned && sounded, "Warning and catch sound start");
         explosion_player->finished.connect([watch] { watch->ended = true; });
     });
     run.wait(0.4);
