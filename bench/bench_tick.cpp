@@ -41,6 +41,19 @@ struct Round {
     }
 };
 
+// The mouse pressed on the middle of the collar's drawn edge, as a player takes hold of it.
+glm::dvec2 press_collar(Round& round) {
+    mervak::GameController& g = *round.game;
+    const glm::dvec2 grab = g.camera->unproject_position(g._outer(static_cast<int>(g.collar.size()) / 2));
+    mervak::InputEvent press;
+    press.kind = mervak::InputKind::MouseButton;
+    press.button = mervak::MouseButton::Left;
+    press.pressed = true;
+    press.position = grab;
+    round.app->inject_event(press);
+    return grab;
+}
+
 // Keeps ten items falling: half in the lanes above the collar, half beside it at the cloth's heights,
 // where the sweeping vest reaches them. Items that were caught, missed, or fell or were pushed out of
 // the way are put back, so the mix stays the same from tick to tick.
@@ -73,13 +86,7 @@ void refill(mervak::GameController& g, int& next) {
 void run_ticks(benchmark::State& state, bool through_events) {
     Round round;
     mervak::GameController& g = *round.game;
-    const glm::dvec2 grab = g.camera->unproject_position(g._outer(static_cast<int>(g.collar.size()) / 2));
-    mervak::InputEvent press;
-    press.kind = mervak::InputKind::MouseButton;
-    press.button = mervak::MouseButton::Left;
-    press.pressed = true;
-    press.position = grab;
-    round.app->inject_event(press);
+    const glm::dvec2 grab = press_collar(round);
     if (g.pointer_id != -1) {
         state.SkipWithError("the collar could not be grabbed");
         return;
@@ -126,13 +133,7 @@ void BM_RoundStepsCatchingOnDisk(benchmark::State& state) {
     {
         Round round(pattern.c_str());
         mervak::GameController& g = *round.game;
-        const glm::dvec2 grab = g.camera->unproject_position(g._outer(static_cast<int>(g.collar.size()) / 2));
-        mervak::InputEvent press;
-        press.kind = mervak::InputKind::MouseButton;
-        press.button = mervak::MouseButton::Left;
-        press.pressed = true;
-        press.position = grab;
-        round.app->inject_event(press);
+        const glm::dvec2 grab = press_collar(round);
         int next = 0, tick = 0;
         g.score = 10;
         refill(g, next);

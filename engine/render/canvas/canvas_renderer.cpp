@@ -40,6 +40,17 @@ std::vector<std::uint8_t> premultiplied(const Image& image, bool& changed) {
     }
     return out;
 }
+
+// (Re)allocates an RGBA8 colour texture of w x h and attaches it to `fbo`, making both on first use.
+// The draw framebuffer is left bound to `fbo`.
+void allocate_colour_target(unsigned& texture, unsigned& fbo, int w, int h) {
+    if (!texture) glGenTextures(1, &texture);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+}
 }  // namespace
 
 CanvasRenderer::~CanvasRenderer() {
@@ -202,12 +213,7 @@ void CanvasRenderer::copy_screen(int w, int h) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
     if (!screen_tex_ || screen_w_ != w || screen_h_ != h) {
-        if (!screen_tex_) glGenTextures(1, &screen_tex_);
-        if (!screen_fbo_) glGenFramebuffers(1, &screen_fbo_);
-        glBindTexture(GL_TEXTURE_2D, screen_tex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_fbo_);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screen_tex_, 0);
+        allocate_colour_target(screen_tex_, screen_fbo_, w, h);
         screen_w_ = w;
         screen_h_ = h;
     }
@@ -237,12 +243,7 @@ void CanvasRenderer::ensure_reduced_target(int w, int h) {
     if (reduced_tex_ && reduced_w_ == w && reduced_h_ == h) return;
     GLint draw_fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo);
-    if (!reduced_tex_) glGenTextures(1, &reduced_tex_);
-    if (!reduced_fbo_) glGenFramebuffers(1, &reduced_fbo_);
-    glBindTexture(GL_TEXTURE_2D, reduced_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, reduced_fbo_);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, reduced_tex_, 0);
+    allocate_colour_target(reduced_tex_, reduced_fbo_, w, h);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_fbo));
     reduced_w_ = w;
     reduced_h_ = h;
