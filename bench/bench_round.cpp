@@ -3,6 +3,7 @@
 // held open, the HUD over it, at 501 x 924 with the desktop's render quality. Reports the frames per
 // second, the 99th percentile of the frame times and the processor time per frame (all threads).
 // Needs a display (Xvfb will do); run it from the source folder or with the data installed.
+//   MERVAK_BENCH_SCREENSHOT=out.png also saves the frame after the last (the same in every run).
 #include "engine/platform/app.h"
 #include "engine/scene/camera3d.h"
 #include "game/main.h"
@@ -40,6 +41,7 @@ void BM_RoundFromTheMenu(benchmark::State& state) {
     }
     constexpr double dt = mervak::App::TICK_SECONDS;
     for (int i = 0; i < 10; ++i) app->advance(dt);  // the menu, and the finisher drawn once behind it
+    game->rng.seed(3);                                // the same litter in every run
     game->_start_game();                              // what Play does
     // The player grabs the collar and sweeps it open from side to side, about once a second.
     const glm::dvec2 grab = game->camera->unproject_position(game->_outer(static_cast<int>(game->collar.size()) / 2));
@@ -81,6 +83,12 @@ void BM_RoundFromTheMenu(benchmark::State& state) {
     state.counters["p50_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
     state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["cpu_ms_per_frame"] = cpu_ms / static_cast<double>(std::max<std::size_t>(1, ms.size()));
+    // The frame after the last, saved to compare two builds pixel for pixel.
+    if (const char* out = std::getenv("MERVAK_BENCH_SCREENSHOT")) {
+        app->call_after_next_frame([&] { mervak::save_png(app->read_frame(), out); });
+        sweep();
+        app->advance(dt);
+    }
     // Leave at once, as the game itself does: the GL teardown is not part of any frame.
     game->_shutdown_progress();
 }

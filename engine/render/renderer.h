@@ -64,9 +64,12 @@ public:
     Signal<> frame_drawn;
     std::uint64_t frames_drawn() const { return frames_; }
 
-    // Draw calls and triangles of the last 3D pass (the benchmark reports them).
+    // Draw calls and triangles of the last 3D pass (the benchmark reports them): only what was drawn
+    // again, since the game view keeps what did not change.
     int last_draw_calls() const;
     std::size_t last_triangles() const;
+    // Surfaces the last 3D pass had in view, whether drawn again or kept.
+    std::size_t last_surfaces() const;
 
 private:
     struct Impl;
