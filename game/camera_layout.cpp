@@ -73,9 +73,14 @@ glm::dvec4 GameController::_safe_viewport_rect() const {
 void GameController::on_draw(int drawable_w, int drawable_h) {
     if (!renderer) return;
     // The interface layers are drawn around the 3D view: the background behind it, the rest in front.
-    renderer->render_frame({this, camera, &environment}, drawable_w, drawable_h, [&](int low, int high) {
+    // The classroom behind is kept between frames and drawn again only when it changes.
+    const auto draw = [&](int low, int high) {
         if (canvas) canvas->draw_layers(app.tree(), low, high, drawable_w, drawable_h);
-    });
+    };
+    const auto key = [&](int low, int high) {
+        return canvas ? canvas->layers_key(app.tree(), low, high, drawable_w, drawable_h) : 0;
+    };
+    renderer->render_frame({this, camera, &environment}, drawable_w, drawable_h, draw, key);
 }
 
 glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }

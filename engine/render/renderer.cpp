@@ -79,6 +79,10 @@ struct Renderer::Impl {
     }
 
     void draw_damage(const std::vector<PixelRect>& damaged, const PixelRect& whole, ShaderProgram* folded);
+    void draw_background(const Environment& env, int width, int height, const LayerDrawer& layers,
+                         const LayerKey& key);
+    ScreenPicture background;  // the layers behind the 3D view, kept while their key holds
+    std::uint64_t background_key = 0;
 
     ShaderProgram* composite_for(int samples, std::string* failure = nullptr) {
         return multisample_program(composite_multisample, samples, "", failure);
@@ -161,6 +165,36 @@ void Renderer::Impl::draw_damage(const std::vector<PixelRect>& damaged, const Pi
     }
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The environment's colour and the layers behind the 3D view. With a key they are drawn into a kept
+// picture only when the key changes, and that picture is copied onto the screen.
+void Renderer::Impl::draw_background(const Environment& env, int width, int height, const LayerDrawer& layers,
+                                     const LayerKey& key) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    if (!key || !layers) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (layers) layers(INT_MIN, -20);
+        return;
+    }
+    const std::uint64_t k = LookHash{}.add(key(INT_MIN, -20)).add(env.background_color).value();
+    if (background.ensure(width, height) || k != background_key) {
+        glBindFramebuffer(GL_FRAMEBUFFER, background.framebuffer);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        layers(INT_MIN, -20);
+        background_key = k;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -275,20 +309,15 @@ void Renderer::render_offscreen(OffscreenView& view) {
     view.mark_rendered();
 }
 
-void Renderer::render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers) {
+void Renderer::render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers,
+                            const LayerKey& background_key) {
     Impl& r = *impl_;
     if (!r.ready || width <= 0 || height <= 0) return;
     render_pending_offscreen_views();
 
     static const Environment no_environment;
     const Environment& env = view.environment ? *view.environment : no_environment;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (layers) layers(INT_MIN, -20);
+    r.draw_background(env, width, height, layers, background_key);
 
     const Camera3D* camera = view.camera;
     if (!camera && view.root) camera = find_current_camera(*view.root);

@@ -28,6 +28,8 @@ struct SceneView {
 
 // Draws the interface layers numbered min_layer..max_layer (inclusive) onto the bound framebuffer.
 using LayerDrawer = std::function<void(int min_layer, int max_layer)>;
+// A key for what those layers would draw now: equal keys, equal pictures.
+using LayerKey = std::function<std::uint64_t(int min_layer, int max_layer)>;
 
 class Renderer {
 public:
@@ -49,7 +51,10 @@ public:
     int effective_msaa() const;
 
     // One whole frame onto the default framebuffer of `width` x `height` pixels. The caller swaps.
-    void render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers = {});
+    // With `background_key`, the layers behind the 3D view are drawn only when their key changes
+    // and kept in between.
+    void render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers = {},
+                      const LayerKey& background_key = {});
     // Draws every live offscreen view that asked for a render (render_frame does this first).
     void render_pending_offscreen_views();
     // Draws one offscreen view into its picture now, whatever its mode.
