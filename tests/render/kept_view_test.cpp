@@ -4,6 +4,8 @@
 
 #include "engine/scene/model.h"
 
+#include <epoxy/gl.h>
+
 #include <functional>
 
 namespace mervak::testing {
@@ -98,6 +100,37 @@ TEST_P(KeptView, AFrameWhereNothingChangedDrawsNothingAgain) {
     other->set_position({0, 1.6, 0});
     draw();
     EXPECT_EQ(renderer_->last_draw_calls(), 1);
+}
+
+TEST_F(RenderTest, TheBackgroundIsDrawnAgainOnlyWhenItsKeyChanges) {
+    add_box({0, 0, 0}, kRed);
+    int drawn = 0;
+    glm::vec4 colour{0.0f, 0.6f, 0.2f, 1.0f};
+    const auto layers = [&](int, int hi) {
+        if (hi != -20) return;
+        ++drawn;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, kHeight / 2, kWidth, kHeight / 2);  // the top half
+        glClearColor(colour.r, colour.g, colour.b, colour.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    std::uint64_t key = 1;
+    const auto keyed = [&] {
+        renderer_->render_frame({&root, camera, &env}, kWidth, kHeight, layers, [&](int, int) { return key; });
+        return renderer_->read_screen(kWidth, kHeight);
+    };
+    const auto first = keyed();
+    const auto kept = keyed();
+    EXPECT_EQ(drawn, 1) << "kept while the key holds";
+    EXPECT_EQ(differing(*kept, *draw(layers)), 0) << "the same as drawing it every frame";
+    colour = {0.8f, 0.8f, 0.2f, 1.0f};
+    key = 2;
+    drawn = 0;
+    const auto changed = keyed();
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(differing(*changed, *draw(layers)), 0);
+    EXPECT_GT(differing(*changed, *first), kWidth * kHeight / 4) << "the top half changed colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, KeptView,
