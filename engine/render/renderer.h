@@ -4,6 +4,9 @@
 // the 3D scene (drawn into its own multisampled, possibly scaled-down buffer and laid over the
 // background with its coverage), then the remaining interface layers. Offscreen views that asked
 // for a render are drawn first, into their pictures.
+// The 3D view is kept from frame to frame: only the rectangles where a surface appeared, vanished,
+// changed or bent are cleared and drawn again (engine/render/damage.h), so a still scene costs
+// one copy. The background layers are kept too when the caller gives a key for them.
 // Needs a current GL context for everything except construction.
 #include "engine/core/image.h"
 #include "engine/core/signal.h"
