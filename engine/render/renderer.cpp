@@ -61,8 +61,7 @@ struct Renderer::Impl {
     ScenePass pass;
     // The game view is kept between frames: only what changed since the last is drawn again.
     RenderTarget view_target;
-    ScreenPicture encoded;  // the kept view averaged and encoded for the screen
-    ShaderProgram present;  // lays `encoded` over the screen
+    ScreenPicture scene;  // the background with the view laid over it, at the screen's resolution
     Damage damage;
     RenderTarget offscreen_target;
     unsigned empty_vao = 0;
@@ -78,7 +77,12 @@ struct Renderer::Impl {
         return std::min(wanted, max_samples);
     }
 
-    void draw_damage(const std::vector<PixelRect>& damaged, const PixelRect& whole, ShaderProgram* folded);
+    void draw_damage(const std::vector<PixelRect>& damaged, const PixelRect& whole, bool resolve);
+    void draw_kept_scene(const Environment& env, const Node& root, const Camera3D& camera, int width, int height,
+                         const RenderQuality& quality, int samples, ShaderProgram& folded, const LayerDrawer& layers,
+                         const LayerKey& key);
+    bool keep_background(const Environment& env, int width, int height, const LayerDrawer& layers,
+                         const LayerKey& key);
     void draw_background(const Environment& env, int width, int height, const LayerDrawer& layers,
                          const LayerKey& key);
     ScreenPicture background;  // the layers behind the 3D view, kept while their key holds
@@ -114,8 +118,7 @@ struct Renderer::Impl {
 
 // Each damaged rectangle is cleared and drawn again with whatever can touch it; the whole view
 // is cleared at once, which costs a software rasteriser far less than a scissored clear.
-void Renderer::Impl::draw_damage(const std::vector<PixelRect>& damaged, const PixelRect& whole,
-                                 ShaderProgram* folded) {
+void Renderer::Impl::draw_damage(const std::vector<PixelRect>& damaged, const PixelRect& whole, bool resolve) {
     if (damaged.empty()) return;
     view_target.bind_for_drawing();
     set_srgb_encoding(true);
@@ -131,70 +134,107 @@ void Renderer::Impl::draw_damage(const std::vector<PixelRect>& damaged, const Pi
         }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         pass.draw(all ? nullptr : &d);
-        if (!folded) view_target.resolve(d.x, d.y, d.w, d.h);
+        if (resolve) view_target.resolve(d.x, d.y, d.w, d.h);
         view_target.bind_for_drawing();
     }
     set_srgb_encoding(false);
-    if (folded) {
-        glBindFramebuffer(GL_FRAMEBUFFER, encoded.framebuffer);
-        glViewport(0, 0, encoded.width, encoded.height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        folded->use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, view_target.multisample_texture());
-        folded->set("u_picture", 0);
-        glBindVertexArray(empty_vao);
-        const PixelRect drawn = pass.drawn_rect();
-        for (const PixelRect& d : damaged) {
-            PixelRect c = d;
-            if (d == whole) {
-                // Outside what surfaces can reach the view is clear, and so is its picture.
-                glDisable(GL_SCISSOR_TEST);
-                glClear(GL_COLOR_BUFFER_BIT);
-                c = drawn;
-                if (c.empty()) continue;
-            }
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.x, c.y, c.w, c.h);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
-        glBindVertexArray(0);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-    }
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// The environment's colour and the layers behind the 3D view. With a key they are drawn into a kept
-// picture only when the key changes, and that picture is copied onto the screen.
-void Renderer::Impl::draw_background(const Environment& env, int width, int height, const LayerDrawer& layers,
-                                     const LayerKey& key) {
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    if (!key || !layers) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (layers) layers(INT_MIN, -20);
-        return;
-    }
-    const std::uint64_t k = LookHash{}.add(key(INT_MIN, -20)).add(env.background_color).value();
-    if (background.ensure(width, height) || k != background_key) {
-        glBindFramebuffer(GL_FRAMEBUFFER, background.framebuffer);
-        glViewport(0, 0, width, height);
-        glClear(GL_COLOR_BUFFER_BIT);
-        layers(INT_MIN, -20);
-        background_key = k;
-    }
+// At the screen's own resolution the 3D view's samples are averaged, encoded and laid over the
+// background in one pass, into a picture of the whole scene kept between frames: only the damaged
+// rectangles (or all of it, when the background changed) are laid again, and a frame copies it
+// onto the screen.
+void Renderer::Impl::draw_kept_scene(const Environment& env, const Node& root, const Camera3D& camera, int width,
+                                     int height, const RenderQuality& quality, int samples, ShaderProgram& folded,
+                                     const LayerDrawer& layers, const LayerKey& key) {
+    bool fresh = keep_background(env, width, height, layers, key);
+    const bool remade = view_target.ensure(width, height, samples, RenderTarget::Resolve::Reader);
+    fresh = scene.ensure(width, height) || remade || fresh;
+    if (remade) damage.forget();
+    pass.prepare(root, camera, env, width, height, quality.mesh_lod_threshold);
+    const PixelRect whole{0, 0, width, height};
+    const std::vector<PixelRect> damaged = damage.update(pass.scene_key(), pass.footprints(), whole);
+    draw_damage(damaged, whole, false);
+
+    std::vector<PixelRect> laid = damaged;
+    if (fresh || std::find(damaged.begin(), damaged.end(), whole) != damaged.end()) laid.assign(1, whole);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.framebuffer);
+    for (const PixelRect& u : laid)
+        glBlitFramebuffer(u.x, u.y, u.x + u.w, u.y + u.h, u.x, u.y, u.x + u.w, u.y + u.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    folded.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, view_target.multisample_texture());
+    folded.set("u_picture", 0);
+    glBindVertexArray(empty_vao);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& u : laid) {
+        // Where no surface reaches, the view is clear and adds nothing.
+        const PixelRect c = u.clipped(pass.drawn_rect());
+        if (c.empty()) continue;
+        glScissor(c.x, c.y, c.w, c.h);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+// The environment's colour and the layers behind the 3D view, kept in a picture of their own and
+// drawn again only when their key changes (every time without a key). True when drawn again.
+bool Renderer::Impl::keep_background(const Environment& env, int width, int height, const LayerDrawer& layers,
+                                     const LayerKey& key) {
+    const std::uint64_t k = LookHash{}.add(key ? key(INT_MIN, -20) : 0).add(env.background_color).value();
+    if (!background.ensure(width, height) && key && layers && k == background_key) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, background.framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (layers) layers(INT_MIN, -20);
+    background_key = k;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+// The same onto the screen, for a view laid over it each frame. Without a key the layers are drawn
+// straight onto the screen.
+void Renderer::Impl::draw_background(const Environment& env, int width, int height, const LayerDrawer& layers,
+                                     const LayerKey& key) {
+    if (key && layers) {
+        keep_background(env, width, height, layers, key);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (key && layers) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (layers) layers(INT_MIN, -20);
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -205,7 +245,6 @@ bool Renderer::init(const std::string& engine_shader_dir, const std::string& cus
     Impl& r = *impl_;
     if (!r.pass.init(engine_shader_dir, custom_shader_dir, error)) return false;
     if (!r.composite.load(engine_shader_dir, "composite", error)) return false;
-    if (!r.present.load(engine_shader_dir, "composite", "#define ENCODED\n", error)) return false;
     glGenVertexArrays(1, &r.empty_vao);
     r.max_samples = max_msaa_samples();
     r.engine_shader_dir = engine_shader_dir;
@@ -317,49 +356,49 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
 
     static const Environment no_environment;
     const Environment& env = view.environment ? *view.environment : no_environment;
-    r.draw_background(env, width, height, layers, background_key);
-
     const Camera3D* camera = view.camera;
     if (!camera && view.root) camera = find_current_camera(*view.root);
-    if (view.root && camera) {
-        const float scale = std::clamp(quality_.resolution_scale, 0.1f, 1.0f);
-        const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-        const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const float scale = std::clamp(quality_.resolution_scale, 0.1f, 1.0f);
+    const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    ShaderProgram* folded =
+        view.root && camera && w3 == width && h3 == height ? r.composite_for(effective_msaa()) : nullptr;
+    if (folded) {
+        r.draw_kept_scene(env, *view.root, *camera, width, height, quality_, effective_msaa(), *folded, layers,
+                          background_key);
+    } else {
+        r.draw_background(env, width, height, layers, background_key);
+    }
+    if (!folded && view.root && camera) {
+        // A scaled view (or one whose samples no shader can read) is resolved into a kept texture
+        // and scaled up bilinearly as it is laid over the screen, every frame.
         r.pass.prepare(*view.root, *camera, env, w3, h3, quality_.mesh_lod_threshold);
-        // At the screen's own resolution the samples are averaged and encoded for the screen in one
-        // pass, into a picture kept between frames; a scaled view is resolved into a kept texture
-        // and scaled up bilinearly as it is laid over.
-        ShaderProgram* folded = w3 == width && h3 == height ? r.composite_for(effective_msaa()) : nullptr;
-        bool remade = r.view_target.ensure(w3, h3, effective_msaa(),
-                                           folded ? RenderTarget::Resolve::Reader : RenderTarget::Resolve::Blit);
-        if (folded) remade = r.encoded.ensure(w3, h3) || remade;
-        if (remade) r.damage.forget();
+        if (r.view_target.ensure(w3, h3, effective_msaa(), RenderTarget::Resolve::Blit)) r.damage.forget();
         const PixelRect whole{0, 0, w3, h3};
-        const std::vector<PixelRect> damaged = r.damage.update(r.pass.scene_key(), r.pass.footprints(), whole);
-        r.draw_damage(damaged, whole, folded);
+        r.draw_damage(r.damage.update(r.pass.scene_key(), r.pass.footprints(), whole), whole, true);
 
         // The picture is laid over the background where surfaces can reach; elsewhere it is clear.
         const PixelRect rect = r.pass.drawn_rect();
         if (!rect.empty()) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, width, height);
-            // The same rectangle on the screen, a pixel inside its margin.
+            // The same rectangle on the screen. The kept texture is clear wherever no surface
+            // reaches, so the bilinear upscale may read past the rectangle's edge.
             const double ux = static_cast<double>(width) / w3, uy = static_cast<double>(height) / h3;
-            const int sx0 = std::max(0, static_cast<int>(std::floor((rect.x + 1) * ux)));
-            const int sy0 = std::max(0, static_cast<int>(std::floor((rect.y + 1) * uy)));
-            const int sx1 = std::min(width, static_cast<int>(std::ceil((rect.x + rect.w - 1) * ux)));
-            const int sy1 = std::min(height, static_cast<int>(std::ceil((rect.y + rect.h - 1) * uy)));
+            const int sx0 = std::max(0, static_cast<int>(std::floor(rect.x * ux)));
+            const int sy0 = std::max(0, static_cast<int>(std::floor(rect.y * uy)));
+            const int sx1 = std::min(width, static_cast<int>(std::ceil((rect.x + rect.w) * ux)));
+            const int sy1 = std::min(height, static_cast<int>(std::ceil((rect.y + rect.h) * uy)));
             glEnable(GL_SCISSOR_TEST);
             glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            ShaderProgram& composite = folded ? r.present : r.composite;
-            composite.use();
+            r.composite.use();
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, folded ? r.encoded.texture : r.view_target.texture());
-            composite.set("u_picture", 0);
+            glBindTexture(GL_TEXTURE_2D, r.view_target.texture());
+            r.composite.set("u_picture", 0);
             glBindVertexArray(r.empty_vao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glBindVertexArray(0);

@@ -133,6 +133,17 @@ TEST_F(RenderTest, TheBackgroundIsDrawnAgainOnlyWhenItsKeyChanges) {
     EXPECT_GT(differing(*changed, *first), kWidth * kHeight / 4) << "the top half changed colour";
 }
 
+TEST_P(KeptView, ASurfaceRunningOffTheScreenShowsOnItsLastRowAndColumn) {
+    renderer_->set_quality(GetParam());
+    add_box({2.0, -3.0, 0}, kRed, true, 1.2);  // past the bottom right corner
+    const auto picture = draw();
+    for (const auto& [x, y] : {std::pair{kWidth - 1, kHeight - 1}, std::pair{kWidth - 10, kHeight - 1},
+                               std::pair{kWidth - 1, kHeight - 10}}) {
+        const std::uint8_t* p = picture->pixel(x, y);
+        EXPECT_LE(distance(glm::vec4(p[0], p[1], p[2], 255), rgba8(kRed)), 2) << x << "," << y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Qualities, KeptView,
                          ::testing::Values(RenderQuality{.resolution_scale = 1.0f, .msaa = 4},
                                            RenderQuality{.resolution_scale = 0.8f, .msaa = 4},
