@@ -6,11 +6,14 @@
 #include "engine/render/shader_check.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
+#include "engine/ui/canvas_layer.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/panel.h"
 #include "game/main.h"
 #include "props/collar_hint_3d.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace mervak {
 
@@ -70,12 +73,24 @@ glm::dvec4 GameController::_safe_viewport_rect() const {
     return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
+bool GameController::_menu_covers_screen() const {
+    return !draw_under_menu && menu_screen && menu_layer && menu_screen->is_visible_in_tree() &&
+           menu_screen->modulate().a >= 1.0f && menu_screen->self_modulate().a >= 1.0f;
+}
+
 void GameController::on_draw(int drawable_w, int drawable_h) {
     if (!renderer) return;
+    // Under the menu's opaque screen nothing is seen, so nothing there is drawn: neither the 3D view
+    // nor the layers below the menu's own (the previews still are, the menu shows them).
+    const bool covered = _menu_covers_screen();
+    const int lowest = covered ? menu_layer->layer() : INT_MIN;
     // The interface layers are drawn around the 3D view: the background behind it, the rest in front.
-    renderer->render_frame({this, camera, &environment}, drawable_w, drawable_h, [&](int low, int high) {
-        if (canvas) canvas->draw_layers(app.tree(), low, high, drawable_w, drawable_h);
-    });
+    renderer->render_frame({covered ? nullptr : this, camera, &environment}, drawable_w, drawable_h,
+                           [&](int low, int high) {
+                               if (canvas && high >= lowest)
+                                   canvas->draw_layers(app.tree(), std::max(low, lowest), high, drawable_w,
+                                                       drawable_h);
+                           });
 }
 
 glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }

@@ -133,6 +133,10 @@ public:
     void _layout_viewport();
     // x, y, width, height in viewport pixels.
     glm::dvec4 _safe_viewport_rect() const;
+    // While true, what lies under the menu's opaque screen is drawn all the same: the warm-up's frames.
+    bool draw_under_menu = false;
+    // The menu's black screen hides everything behind it, so those layers and the 3D view go undrawn.
+    bool _menu_covers_screen() const;
 
     // ---- round state read by the loop (round.cpp, grenade.cpp, mogg.cpp) ------------------------
     bool in_menu = true;

@@ -113,13 +113,16 @@ void GameController::_pause_mogg_sound(bool paused) {
     if (mogg_audio) mogg_audio->set_stream_paused(paused);
 }
 
-// Drawn once behind the menu, silently, so the finisher's first real use finds its shader built, its
-// picture uploaded and its sound decoded and warm; Play waits for it.
+// Drawn behind the menu, silently, so the finisher's first real use finds its shader built, its
+// picture uploaded and its sound decoded and warm; Play waits for it. These frames draw the whole
+// scene under the menu's screen as well, so the first round's frame finds the classroom, Dunvel
+// and the HUD ready too.
 void GameController::_warm_mogg_effect() {
     if (!in_menu || !mogg_audio || !mogged_tag) {
         _set_play_enabled(true);
         return;
     }
+    draw_under_menu = true;
     const double volume = mogg_audio->volume_db();
     mogg_audio->set_volume_db(-std::numeric_limits<double>::infinity());
     mogg_audio->play();
@@ -131,6 +134,7 @@ void GameController::_warm_mogg_effect() {
                 mogg_audio->stop();
             }
             mogg_audio->set_volume_db(volume);
+            draw_under_menu = false;
             _set_play_enabled(true);
         });
     });
