@@ -1,5 +1,8 @@
 #include "engine/core/color.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace mervak {
@@ -33,6 +36,39 @@ float srgb_to_linear(float c) {
 float linear_to_srgb(float c) {
     if (c <= 0.0f) return 0.0f;
     return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+}
+
+namespace {
+
+std::uint8_t byte_by_power(float c) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(linear_to_srgb(c), 0.0f, 1.0f) * 255.0f));
+}
+
+// thresholds[v - 1]: the least non-negative float that encodes to v or more. Floats of one sign
+// order as their bit patterns do, so each is found by halving a range of patterns.
+const std::array<float, 255>& byte_thresholds() {
+    static const std::array<float, 255> table = [] {
+        std::array<float, 255> t{};
+        for (int v = 1; v <= 255; ++v) {
+            std::uint32_t low = 0, high = std::bit_cast<std::uint32_t>(1.0f);  // encodes to 0 … 255
+            while (low < high) {
+                const std::uint32_t mid = low + (high - low) / 2;
+                if (byte_by_power(std::bit_cast<float>(mid)) >= v) high = mid;
+                else low = mid + 1;
+            }
+            t[static_cast<std::size_t>(v - 1)] = std::bit_cast<float>(low);
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::uint8_t linear_to_srgb_byte(float c) {
+    if (!(c > 0.0f)) return 0;  // NaN too
+    const auto& t = byte_thresholds();
+    return static_cast<std::uint8_t>(std::upper_bound(t.begin(), t.end(), c) - t.begin());
 }
 
 glm::vec3 srgb_to_linear(const glm::vec3& c) {
