@@ -112,6 +112,7 @@ public:
     // What a worker read while the window was being made; taken by the start-up step that needs it.
     std::optional<std::vector<CollarSample>> preloaded_collar;
     std::optional<VestGuardCache> preloaded_guard;
+    std::optional<DecodedSound> preloaded_mogg_sound;
     void _take_preload(Preload preload);
 
     // ---- application focus -------------------------------------------------------------------

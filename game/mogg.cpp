@@ -36,7 +36,12 @@ bool GameController::_create_mogg_sound() {
     std::string error;
     // A child of the controller, so the game pause holds the sting with everything else.
     mogg_audio = make_child<SoundPlayer>("Mogg_Audio");
-    if (!mogg_audio->load(data_path(MOGG_SOUND), error)) return _fail(error);
+    // Decoded while the window was made, when it could be; else here.
+    const bool loaded = preloaded_mogg_sound
+                            ? mogg_audio->adopt(data_path(MOGG_SOUND), std::move(*preloaded_mogg_sound), error)
+                            : mogg_audio->load(data_path(MOGG_SOUND), error);
+    preloaded_mogg_sound.reset();
+    if (!loaded) return _fail(error);
     mogg_audio->finished.connect([this] { _on_mogg_sound_finished(); });
     return true;
 }

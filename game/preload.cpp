@@ -1,5 +1,6 @@
 #include "game/preload.h"
 
+#include "engine/media/audio_device.h"
 #include "engine/platform/data_paths.h"
 #include "engine/scene/mesh_lod.h"
 #include "engine/scene/model.h"
@@ -14,7 +15,13 @@ std::future<Preload> start_preload(bool detail_levels) {
     for (std::string_view scene : ITEM_SCENES) models.push_back(data_path(scene));
     const std::string collar = data_path(GameController::COLLAR_SAMPLES);
     const std::string guard = data_path(GameController::VEST_GUARD_CACHE);
-    return std::async(std::launch::async, [models = std::move(models), collar, guard, detail_levels] {
+    const std::string sting = data_path(GameController::MOGG_SOUND);
+    return std::async(std::launch::async, [models = std::move(models), collar, guard, sting, detail_levels] {
+        // The sting takes as long to decode as half the models to load: it has a thread of its own.
+        auto sound = std::async(std::launch::async, [sting] {
+            std::string failure;
+            return decode_ogg_vorbis(sting, AudioDevice::kFrequency, AudioDevice::kChannels, failure);
+        });
         Preload out;
         std::string error;
         for (const std::string& path : models) {
@@ -29,6 +36,7 @@ std::future<Preload> start_preload(bool detail_levels) {
         }
         out.collar = load_collar_samples(collar, error);
         out.guard = load_vest_guard_cache(guard, error);
+        out.mogg_sound = sound.get();
         return out;
     });
 }
@@ -37,6 +45,7 @@ void GameController::_take_preload(Preload preload) {
     for (auto& [path, loaded] : preload.models) add_to_model_cache(path, std::move(loaded));
     preloaded_collar = std::move(preload.collar);
     preloaded_guard = std::move(preload.guard);
+    preloaded_mogg_sound = std::move(preload.mogg_sound);
 }
 
 }  // namespace mervak
