@@ -256,7 +256,11 @@ public:
     void _advance_stream(double delta);
 
     // ---- the interface's fonts (interface_fonts.cpp) ---------------------------------------------
+    static constexpr const char* FONT_REGULAR = "assets/fonts/NotoSans-Regular.ttf";
+    static constexpr const char* FONT_BOLD = "assets/fonts/NotoSans-Bold.ttf";
+    static constexpr const char* FONT_SIGNS = "assets/fonts/NotoSansMath-Regular.ttf";
     std::shared_ptr<Font> bold_font;  // titles and big numbers; the theme holds the regular face
+    InterfaceFonts preloaded_fonts;   // made by a worker while the window was made, when it could
     bool _load_interface_fonts();
 
     // ---- score and aura (aura.cpp) -------------------------------------------------------------

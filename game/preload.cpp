@@ -16,7 +16,14 @@ std::future<Preload> start_preload(bool detail_levels) {
     const std::string collar = data_path(GameController::COLLAR_SAMPLES);
     const std::string guard = data_path(GameController::VEST_GUARD_CACHE);
     const std::string sting = data_path(GameController::MOGG_SOUND);
-    return std::async(std::launch::async, [models = std::move(models), collar, guard, sting, detail_levels] {
+    const std::string regular = data_path(GameController::FONT_REGULAR), bold = data_path(GameController::FONT_BOLD),
+                      signs = data_path(GameController::FONT_SIGNS);
+    return std::async(std::launch::async, [models = std::move(models), collar, guard, sting, regular, bold, signs,
+                                           detail_levels] {
+        auto fonts = std::async(std::launch::async, [regular, bold, signs] {
+            std::string failure;
+            return load_interface_fonts(regular, bold, signs, failure);
+        });
         // The sting takes as long to decode as half the models to load: it has a thread of its own.
         auto sound = std::async(std::launch::async, [sting] {
             std::string failure;
@@ -37,6 +44,7 @@ std::future<Preload> start_preload(bool detail_levels) {
         out.collar = load_collar_samples(collar, error);
         out.guard = load_vest_guard_cache(guard, error);
         out.mogg_sound = sound.get();
+        out.fonts = fonts.get();
         return out;
     });
 }
@@ -46,6 +54,7 @@ void GameController::_take_preload(Preload preload) {
     preloaded_collar = std::move(preload.collar);
     preloaded_guard = std::move(preload.guard);
     preloaded_mogg_sound = std::move(preload.mogg_sound);
+    preloaded_fonts = std::move(preload.fonts);
 }
 
 }  // namespace mervak
