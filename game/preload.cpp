@@ -7,6 +7,9 @@
 #include "game/litter.h"
 #include "game/main.h"
 
+#include <tuple>
+#include <utility>
+
 namespace mervak {
 
 std::future<Preload> start_preload(bool detail_levels) {
@@ -29,6 +32,11 @@ std::future<Preload> start_preload(bool detail_levels) {
             std::string failure;
             return decode_ogg_vorbis(sting, AudioDevice::kFrequency, AudioDevice::kChannels, failure);
         });
+        // The collar's samples and the guard cache take a quarter of the models' time: beside them too.
+        auto rig = std::async(std::launch::async, [collar, guard] {
+            std::string failure;
+            return std::make_pair(load_collar_samples(collar, failure), load_vest_guard_cache(guard, failure));
+        });
         Preload out;
         std::string error;
         for (const std::string& path : models) {
@@ -41,8 +49,7 @@ std::future<Preload> start_preload(bool detail_levels) {
                 for (const auto& mesh : model->meshes) make_detail_levels(*mesh);
             out.models.emplace_back(path, std::move(model));
         }
-        out.collar = load_collar_samples(collar, error);
-        out.guard = load_vest_guard_cache(guard, error);
+        std::tie(out.collar, out.guard) = rig.get();
         out.mogg_sound = sound.get();
         out.fonts = fonts.get();
         return out;
