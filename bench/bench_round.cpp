@@ -1,8 +1,11 @@
 // A round of the whole game in a window, as a player gets it: the real start-up, the menu's first
 // frames (the finisher's warm-up behind it), then Play and a round of falling litter with the collar
-// held open, the HUD over it, at 501 x 924 with the desktop's render quality. Reports the frames per
+// held open (swept from side to side, or held still), the HUD over it, at 501 x 924 with the
+// desktop's render quality. Reports the frames per
 // second, the 99th percentile of the frame times and the processor time per frame (all threads).
 // Needs a display (Xvfb will do); run it from the source folder or with the data installed.
+//   MERVAK_BENCH_SCREENSHOT=out.png also saves the swept round's frame after the last (the same in
+//   every run but for a few edge pixels).
 #include "engine/platform/app.h"
 #include "engine/scene/camera3d.h"
 #include "game/main.h"
@@ -40,8 +43,11 @@ void BM_RoundFromTheMenu(benchmark::State& state) {
     }
     constexpr double dt = mervak::App::TICK_SECONDS;
     for (int i = 0; i < 10; ++i) app->advance(dt);  // the menu, and the finisher drawn once behind it
+    game->rng.seed(3);                                // the same litter in every run
     game->_start_game();                              // what Play does
-    // The player grabs the collar and sweeps it open from side to side, about once a second.
+    // The player grabs the collar and sweeps it open from side to side, about once a second (0), or
+    // holds it pulled open and still, waiting for the litter (1).
+    const bool held = state.range(0) == 1;
     const glm::dvec2 grab = game->camera->unproject_position(game->_outer(static_cast<int>(game->collar.size()) / 2));
     mervak::InputEvent press;
     press.kind = mervak::InputKind::MouseButton;
@@ -53,7 +59,7 @@ void BM_RoundFromTheMenu(benchmark::State& state) {
     move.kind = mervak::InputKind::MouseMotion;
     int frame = 0;
     const auto sweep = [&] {
-        const double phase = frame++ * (2.0 * 3.14159265358979 / 60.0);
+        const double phase = held ? 0.0 : frame++ * (2.0 * 3.14159265358979 / 60.0);
         move.position = grab + glm::dvec2(-230.0 * std::sin(phase), 60.0 + 40.0 * std::cos(phase));
         app->inject_event(move);
     };
@@ -81,10 +87,16 @@ void BM_RoundFromTheMenu(benchmark::State& state) {
     state.counters["p50_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
     state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["cpu_ms_per_frame"] = cpu_ms / static_cast<double>(std::max<std::size_t>(1, ms.size()));
+    // The frame after the last, saved to compare two builds pixel for pixel.
+    if (const char* out = std::getenv("MERVAK_BENCH_SCREENSHOT"); out && !held) {
+        app->call_after_next_frame([&] { mervak::save_png(app->read_frame(), out); });
+        sweep();
+        app->advance(dt);
+    }
     // Leave at once, as the game itself does: the GL teardown is not part of any frame.
     game->_shutdown_progress();
 }
-BENCHMARK(BM_RoundFromTheMenu)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RoundFromTheMenu)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -85,12 +85,17 @@ void GameController::on_draw(int drawable_w, int drawable_h) {
     const bool covered = _menu_covers_screen();
     const int lowest = covered ? menu_layer->layer() : INT_MIN;
     // The interface layers are drawn around the 3D view: the background behind it, the rest in front.
-    renderer->render_frame({covered ? nullptr : this, camera, &environment}, drawable_w, drawable_h,
-                           [&](int low, int high) {
-                               if (canvas && high >= lowest)
-                                   canvas->draw_layers(app.tree(), std::max(low, lowest), high, drawable_w,
-                                                       drawable_h);
-                           });
+    // The classroom behind is kept between frames and drawn again only when it changes; covered,
+    // it is neither drawn nor kept.
+    const auto draw = [&](int low, int high) {
+        if (canvas && high >= lowest)
+            canvas->draw_layers(app.tree(), std::max(low, lowest), high, drawable_w, drawable_h);
+    };
+    const auto key = [&](int low, int high) {
+        return canvas ? canvas->layers_key(app.tree(), low, high, drawable_w, drawable_h) : 0;
+    };
+    renderer->render_frame({covered ? nullptr : this, camera, &environment}, drawable_w, drawable_h, draw,
+                           covered ? LayerKey{} : LayerKey{key});
 }
 
 glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }

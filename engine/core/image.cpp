@@ -16,12 +16,18 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
 namespace mervak {
+
+std::uint64_t fresh_image_serial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace {
 std::shared_ptr<Image> wrap(unsigned char* pixels, int w, int h, std::string& error) {

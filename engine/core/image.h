@@ -8,12 +8,16 @@
 
 namespace mervak {
 
+// A serial no picture has had yet, so a picture made where another one was freed is never
+// mistaken for it.
+std::uint64_t fresh_image_serial();
+
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
     // Bump after changing the pixels so the GPU copy is refreshed (video frames do this).
-    std::uint64_t serial = 1;
+    std::uint64_t serial = fresh_image_serial();
 
     bool empty() const { return width <= 0 || height <= 0; }
     std::uint8_t* pixel(int x, int y) { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }

@@ -53,11 +53,11 @@ void RenderTarget::release() {
     msaa_fbo_ = msaa_color_ = msaa_depth_ = resolve_fbo_ = resolve_texture_ = resolve_depth_ = msaa_texture_ = 0;
 }
 
-void RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
+bool RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
     if (samples <= 0) resolve = Resolve::Blit;
     if (width == width_ && height == height_ && samples == samples_ && resolve == resolve_ &&
         (resolve_fbo_ || msaa_texture_))
-        return;
+        return false;
     release();
     width_ = width;
     height_ = height;
@@ -74,7 +74,7 @@ void RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
         msaa_depth_ = attach_multisampled_depth(samples, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (resolve == Resolve::Reader) return;
+        if (resolve == Resolve::Reader) return true;
     }
     glGenTextures(1, &resolve_texture_);
     glBindTexture(GL_TEXTURE_2D, resolve_texture_);
@@ -89,7 +89,7 @@ void RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_texture_, 0);
     if (resolve == Resolve::Pass) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return;
+        return true;
     }
     if (samples <= 0) {
         glGenRenderbuffers(1, &resolve_depth_);
@@ -107,6 +107,7 @@ void RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
 }
 
 void RenderTarget::bind_for_drawing() const {

@@ -17,8 +17,9 @@ public:
     // plain texture (texture(), resolve_framebuffer()) that a drawing pass averages the samples into,
     // for a picture that is read back.
     enum class Resolve { Blit, Reader, Pass };
-    // (Re)creates the buffers when the size, the sample count or the way of resolving changed.
-    void ensure(int width, int height, int samples, Resolve resolve = Resolve::Blit);
+    // (Re)creates the buffers when the size, the sample count or the way of resolving changed;
+    // true when it did (what they held is gone).
+    bool ensure(int width, int height, int samples, Resolve resolve = Resolve::Blit);
     // Binds the buffer to draw into, with its viewport.
     void bind_for_drawing() const;
     // Folds the samples into the texture (nothing to do without multisampling); the whole buffer

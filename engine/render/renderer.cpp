@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/render/damage.h"
 #include "engine/render/render_target.h"
 #include "engine/render/scene_pass.h"
 #include "engine/core/color.h"
@@ -16,6 +17,39 @@
 
 namespace mervak {
 
+namespace {
+// A plain colour picture the size of the screen, with its framebuffer.
+struct ScreenPicture {
+    unsigned texture = 0, framebuffer = 0;
+    int width = 0, height = 0;
+
+    ~ScreenPicture() { release(); }
+    void release() {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        if (texture) glDeleteTextures(1, &texture);
+        framebuffer = texture = 0;
+    }
+    // True when it was (re)made.
+    bool ensure(int w, int h) {
+        if (texture && w == width && h == height) return false;
+        release();
+        width = w;
+        height = h;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
+};
+}  // namespace
+
 struct Renderer::Impl {
     std::string engine_shader_dir;
     ShaderProgram composite;
@@ -25,7 +59,11 @@ struct Renderer::Impl {
     std::map<int, std::unique_ptr<ShaderProgram>> resolve_pass;
     bool multisample_textures = false;
     ScenePass pass;
+    // The game view is kept between frames: only what changed since the last is drawn again.
     RenderTarget view_target;
+    ScreenPicture encoded;  // the kept view averaged and encoded for the screen
+    ShaderProgram present;  // lays `encoded` over the screen
+    Damage damage;
     RenderTarget offscreen_target;
     unsigned empty_vao = 0;
     int max_samples = 0;
@@ -39,6 +77,12 @@ struct Renderer::Impl {
         if (wanted <= 1) return 0;
         return std::min(wanted, max_samples);
     }
+
+    void draw_damage(const std::vector<PixelRect>& damaged, const PixelRect& whole, ShaderProgram* folded);
+    void draw_background(const Environment& env, int width, int height, const LayerDrawer& layers,
+                         const LayerKey& key);
+    ScreenPicture background;  // the layers behind the 3D view, kept while their key holds
+    std::uint64_t background_key = 0;
 
     ShaderProgram* composite_for(int samples, std::string* failure = nullptr) {
         return multisample_program(composite_multisample, samples, "", failure);
@@ -68,6 +112,91 @@ struct Renderer::Impl {
     }
 };
 
+// Each damaged rectangle is cleared and drawn again with whatever can touch it; the whole view
+// is cleared at once, which costs a software rasteriser far less than a scissored clear.
+void Renderer::Impl::draw_damage(const std::vector<PixelRect>& damaged, const PixelRect& whole,
+                                 ShaderProgram* folded) {
+    if (damaged.empty()) return;
+    view_target.bind_for_drawing();
+    set_srgb_encoding(true);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDepthMask(GL_TRUE);
+    for (const PixelRect& d : damaged) {
+        const bool all = d == whole;
+        if (all) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(d.x, d.y, d.w, d.h);
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        pass.draw(all ? nullptr : &d);
+        if (!folded) view_target.resolve(d.x, d.y, d.w, d.h);
+        view_target.bind_for_drawing();
+    }
+    set_srgb_encoding(false);
+    if (folded) {
+        glBindFramebuffer(GL_FRAMEBUFFER, encoded.framebuffer);
+        glViewport(0, 0, encoded.width, encoded.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        folded->use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, view_target.multisample_texture());
+        folded->set("u_picture", 0);
+        glBindVertexArray(empty_vao);
+        const PixelRect drawn = pass.drawn_rect();
+        for (const PixelRect& d : damaged) {
+            PixelRect c = d;
+            if (d == whole) {
+                // Outside what surfaces can reach the view is clear, and so is its picture.
+                glDisable(GL_SCISSOR_TEST);
+                glClear(GL_COLOR_BUFFER_BIT);
+                c = drawn;
+                if (c.empty()) continue;
+            }
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.x, c.y, c.w, c.h);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The environment's colour and the layers behind the 3D view. With a key they are drawn into a kept
+// picture only when the key changes, and that picture is copied onto the screen.
+void Renderer::Impl::draw_background(const Environment& env, int width, int height, const LayerDrawer& layers,
+                                     const LayerKey& key) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    if (!key || !layers) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (layers) layers(INT_MIN, -20);
+        return;
+    }
+    const std::uint64_t k = LookHash{}.add(key(INT_MIN, -20)).add(env.background_color).value();
+    if (background.ensure(width, height) || k != background_key) {
+        glBindFramebuffer(GL_FRAMEBUFFER, background.framebuffer);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        layers(INT_MIN, -20);
+        background_key = k;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
@@ -76,6 +205,7 @@ bool Renderer::init(const std::string& engine_shader_dir, const std::string& cus
     Impl& r = *impl_;
     if (!r.pass.init(engine_shader_dir, custom_shader_dir, error)) return false;
     if (!r.composite.load(engine_shader_dir, "composite", error)) return false;
+    if (!r.present.load(engine_shader_dir, "composite", "#define ENCODED\n", error)) return false;
     glGenVertexArrays(1, &r.empty_vao);
     r.max_samples = max_msaa_samples();
     r.engine_shader_dir = engine_shader_dir;
@@ -99,6 +229,7 @@ int Renderer::effective_msaa() const { return impl_->clamp_samples(quality_.msaa
 
 int Renderer::last_draw_calls() const { return impl_->pass.draw_calls(); }
 std::size_t Renderer::last_triangles() const { return impl_->pass.triangles(); }
+std::size_t Renderer::last_surfaces() const { return impl_->pass.surfaces(); }
 
 void Renderer::render_pending_offscreen_views() {
     if (!impl_->ready) return;
@@ -178,20 +309,15 @@ void Renderer::render_offscreen(OffscreenView& view) {
     view.mark_rendered();
 }
 
-void Renderer::render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers) {
+void Renderer::render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers,
+                            const LayerKey& background_key) {
     Impl& r = *impl_;
     if (!r.ready || width <= 0 || height <= 0) return;
     render_pending_offscreen_views();
 
     static const Environment no_environment;
     const Environment& env = view.environment ? *view.environment : no_environment;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (layers) layers(INT_MIN, -20);
+    r.draw_background(env, width, height, layers, background_key);
 
     const Camera3D* camera = view.camera;
     if (!camera && view.root) camera = find_current_camera(*view.root);
@@ -200,48 +326,39 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
         const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
         const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
         r.pass.prepare(*view.root, *camera, env, w3, h3, quality_.mesh_lod_threshold);
-        const ScenePass::PixelRect rect = r.pass.drawn_rect();
-        // Only the part of the view that surfaces can reach is cleared, drawn, resolved and laid
-        // over the background; with nothing in view the 3D pass costs nothing.
-        if (!rect.empty()) {
-            // At the screen's own resolution the composite can read the samples itself; a scaled
-            // view is resolved first and scaled up bilinearly.
-            ShaderProgram* folded = w3 == width && h3 == height ? r.composite_for(effective_msaa()) : nullptr;
-            r.view_target.ensure(w3, h3, effective_msaa(),
-                                 folded ? RenderTarget::Resolve::Reader : RenderTarget::Resolve::Blit);
-            r.view_target.bind_for_drawing();
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(rect.x, rect.y, rect.w, rect.h);
-            set_srgb_encoding(true);
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            r.pass.draw();
-            if (!folded) r.view_target.resolve(rect.x, rect.y, rect.w, rect.h);
-            set_srgb_encoding(false);
+        // At the screen's own resolution the samples are averaged and encoded for the screen in one
+        // pass, into a picture kept between frames; a scaled view is resolved into a kept texture
+        // and scaled up bilinearly as it is laid over.
+        ShaderProgram* folded = w3 == width && h3 == height ? r.composite_for(effective_msaa()) : nullptr;
+        bool remade = r.view_target.ensure(w3, h3, effective_msaa(),
+                                           folded ? RenderTarget::Resolve::Reader : RenderTarget::Resolve::Blit);
+        if (folded) remade = r.encoded.ensure(w3, h3) || remade;
+        if (remade) r.damage.forget();
+        const PixelRect whole{0, 0, w3, h3};
+        const std::vector<PixelRect> damaged = r.damage.update(r.pass.scene_key(), r.pass.footprints(), whole);
+        r.draw_damage(damaged, whole, folded);
 
+        // The picture is laid over the background where surfaces can reach; elsewhere it is clear.
+        const PixelRect rect = r.pass.drawn_rect();
+        if (!rect.empty()) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, width, height);
-            // The same rectangle on the screen, a pixel inside its cleared margin so the bilinear
-            // upscale never reads what an earlier frame left outside it.
+            // The same rectangle on the screen, a pixel inside its margin.
             const double ux = static_cast<double>(width) / w3, uy = static_cast<double>(height) / h3;
             const int sx0 = std::max(0, static_cast<int>(std::floor((rect.x + 1) * ux)));
             const int sy0 = std::max(0, static_cast<int>(std::floor((rect.y + 1) * uy)));
             const int sx1 = std::min(width, static_cast<int>(std::ceil((rect.x + rect.w - 1) * ux)));
             const int sy1 = std::min(height, static_cast<int>(std::ceil((rect.y + rect.h - 1) * uy)));
+            glEnable(GL_SCISSOR_TEST);
             glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            ShaderProgram& composite = folded ? *folded : r.composite;
+            ShaderProgram& composite = folded ? r.present : r.composite;
             composite.use();
             glActiveTexture(GL_TEXTURE0);
-            if (folded) {
-                glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, r.view_target.multisample_texture());
-            } else {
-                glBindTexture(GL_TEXTURE_2D, r.view_target.texture());
-            }
+            glBindTexture(GL_TEXTURE_2D, folded ? r.encoded.texture : r.view_target.texture());
             composite.set("u_picture", 0);
             glBindVertexArray(r.empty_vao);
             glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -28,6 +28,8 @@ struct SceneView {
 
 // Draws the interface layers numbered min_layer..max_layer (inclusive) onto the bound framebuffer.
 using LayerDrawer = std::function<void(int min_layer, int max_layer)>;
+// A key for what those layers would draw now: equal keys, equal pictures.
+using LayerKey = std::function<std::uint64_t(int min_layer, int max_layer)>;
 
 class Renderer {
 public:
@@ -49,7 +51,10 @@ public:
     int effective_msaa() const;
 
     // One whole frame onto the default framebuffer of `width` x `height` pixels. The caller swaps.
-    void render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers = {});
+    // With `background_key`, the layers behind the 3D view are drawn only when their key changes
+    // and kept in between.
+    void render_frame(const SceneView& view, int width, int height, const LayerDrawer& layers = {},
+                      const LayerKey& background_key = {});
     // Draws every live offscreen view that asked for a render (render_frame does this first).
     void render_pending_offscreen_views();
     // Draws one offscreen view into its picture now, whatever its mode.
@@ -64,9 +69,12 @@ public:
     Signal<> frame_drawn;
     std::uint64_t frames_drawn() const { return frames_; }
 
-    // Draw calls and triangles of the last 3D pass (the benchmark reports them).
+    // Draw calls and triangles of the last 3D pass (the benchmark reports them): only what was drawn
+    // again, since the game view keeps what did not change.
     int last_draw_calls() const;
     std::size_t last_triangles() const;
+    // Surfaces the last 3D pass had in view, whether drawn again or kept.
+    std::size_t last_surfaces() const;
 
 private:
     struct Impl;

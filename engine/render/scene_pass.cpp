@@ -139,6 +139,8 @@ void ScenePass::add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dma
             for (int c = 0; c < 3; ++c) most = std::max(most, glm::length(glm::dvec3(t[c])));
         scale *= most;
     }
+    const PixelRect rect = pixel_rect(in_view);
+    const std::size_t first_item = items_.size();
     for (std::size_t s = 0; s < mesh->surfaces.size(); ++s) {
         std::shared_ptr<Material> mat = material_of(s);
         Item item;
@@ -151,7 +153,110 @@ void ScenePass::add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dma
         item.instances = instances;
         item.depth = depth;
         item.scale = scale;
-        (item.material->is_transparent() ? transparent_ : opaque_).push_back(std::move(item));
+        item.rect = rect;
+        items_.push_back(std::move(item));
+    }
+    add_footprints(mesh, model, morphing ? weights : std::span<const float>{}, instances, view, first_item);
+}
+
+namespace {
+void hash_picture(LookHash& h, const std::shared_ptr<Image>& image) {
+    h.add(image.get());
+    if (image) h.add(image->serial);
+}
+
+// Everything of a material that decides how its surfaces look (and where they fall in the order).
+void hash_material(LookHash& h, const Material* m) {
+    h.add(m);
+    h.add(m->unshaded).add(m->albedo).add(m->metallic).add(m->roughness).add(m->texture_filter);
+    hash_picture(h, m->albedo_texture);
+    hash_picture(h, m->metallic_roughness_texture);
+    h.add(m->texture_repeat).add(m->emission).add(m->emission_energy).add(m->vertex_colors);
+    h.add(m->alpha_mode).add(m->alpha_cutoff).add(m->double_sided).add(m->render_priority);
+    h.add(m->depth_test).add(m->no_depth_write).add(m->depth_pull);
+    h.bytes(m->shader.data(), m->shader.size()).add(m->shader.size());
+    for (const auto& [name, value] : m->params) {
+        h.bytes(name.data(), name.size()).add(name.size()).add(value.index());
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::shared_ptr<Image>>) hash_picture(h, v);
+                else h.add(v);
+            },
+            value);
+    }
+}
+}  // namespace
+
+const ScenePass::Bending& ScenePass::bending(const std::shared_ptr<const Mesh>& mesh) {
+    Bending& b = bending_[mesh.get()];
+    // A dead mesh whose address was reused shows as an expired owner.
+    if (b.owner.expired() || b.owner.lock() != mesh || b.revision != mesh->revision()) {
+        b.owner = mesh;
+        b.revision = mesh->revision();
+        b.vertices.assign(mesh->surfaces.size(), {});
+        for (std::size_t si = 0; si < mesh->surfaces.size(); ++si) {
+            const Surface& s = mesh->surfaces[si];
+            const std::size_t n = s.positions.size();
+            std::vector<char> moves(n, 0), kept(n, 0);
+            for (const BlendShapeData& shape : s.blend_shapes) {
+                for (std::size_t i = 0; i < shape.position_offsets.size() && i < n; ++i)
+                    if (shape.position_offsets[i] != glm::vec3(0.0f)) moves[i] = 1;
+                // A turned normal changes the light on the vertex's triangles as much as a move.
+                for (std::size_t i = 0; i < shape.normal_offsets.size() && i < n; ++i)
+                    if (shape.normal_offsets[i] != glm::vec3(0.0f)) moves[i] = 1;
+            }
+            const std::size_t corners = s.indices.empty() ? n - n % 3 : s.indices.size();
+            const auto corner = [&](std::size_t c) -> std::size_t { return s.indices.empty() ? c : s.indices[c]; };
+            for (std::size_t t = 0; t + 2 < corners; t += 3) {
+                const std::size_t a = corner(t), bb = corner(t + 1), c = corner(t + 2);
+                if (a >= n || bb >= n || c >= n) continue;
+                if (moves[a] || moves[bb] || moves[c]) kept[a] = kept[bb] = kept[c] = 1;
+            }
+            for (std::size_t i = 0; i < n; ++i)
+                if (kept[i]) b.vertices[si].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    return b;
+}
+
+void ScenePass::add_footprints(const std::shared_ptr<const Mesh>& mesh, const glm::dmat4& model,
+                               std::span<const float> weights, const std::vector<glm::dmat4>* instances,
+                               const glm::dmat4& view, std::size_t first_item) {
+    LookHash common;
+    common.add(mesh.get()).add(mesh->revision()).add(model);
+    if (instances) {
+        common.add(instances->size());
+        common.bytes(instances->data(), instances->size() * sizeof(glm::dmat4));
+    }
+    const bool bends = mesh->blend_shape_count() > 0 && !instances;
+    const Bending* bend = bends ? &bending(mesh) : nullptr;
+    const glm::mat4 to_view(view * model);
+    for (std::size_t i = first_item; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        LookHash unbent = common;
+        unbent.add(item.surface);
+        hash_material(unbent, item.material);
+        LookHash look = unbent;
+        look.add(weights.size()).bytes(weights.data(), weights.size_bytes());
+        Footprint f;
+        f.look = look.value();
+        f.rect = item.rect;
+        if (bend) {
+            f.unbent = unbent.value() | 1u;  // never 0, which means "does not bend"
+            const Surface& s = mesh->surfaces[item.surface];
+            Aabb moved;
+            for (std::uint32_t v : bend->vertices[item.surface]) {
+                glm::vec3 p = s.positions[v];
+                for (std::size_t k = 0; k < weights.size() && k < s.blend_shapes.size(); ++k) {
+                    const auto& offsets = s.blend_shapes[k].position_offsets;
+                    if (v < offsets.size()) p += weights[k] * offsets[v];
+                }
+                moved.expand(glm::dvec3(to_view * glm::vec4(p, 1.0f)));
+            }
+            f.bent = pixel_rect(moved);
+        }
+        footprints_.push_back(f);
     }
 }
 
@@ -367,8 +472,13 @@ void ScenePass::prepare(const Node& root, const Camera3D& camera, const Environm
     triangles_ = 0;
     drawn_view_ = Aabb{};
     drawn_rect_ = PixelRect{};
+    items_.clear();
     opaque_.clear();
     transparent_.clear();
+    footprints_.clear();
+    std::erase_if(bending_, [](const auto& entry) { return entry.second.owner.expired(); });
+    width_ = width;
+    height_ = height;
     light_dirs_.clear();
     light_colors_.clear();
     env_ = &env;
@@ -384,8 +494,10 @@ void ScenePass::prepare(const Node& root, const Camera3D& camera, const Environm
     view_ = glm::mat4(view);
     projection_ = glm::mat4(proj);
     view_direction_ = glm::vec3(-camera.global_basis()[2]);
+    half_ = {hw, hh};
 
     gather(root, glm::dmat4(1.0), view, {hw, hh});
+    for (Item& item : items_) (item.material->is_transparent() ? transparent_ : opaque_).push_back(&item);
     // Absent lights stay in the arrays as black ones.
     light_dirs_.resize(kMaxLights, glm::vec3(0.0f, -1.0f, 0.0f));
     light_colors_.resize(kMaxLights, glm::vec3(0.0f));
@@ -398,28 +510,39 @@ void ScenePass::prepare(const Node& root, const Camera3D& camera, const Environm
     }
 
     // Near to far, so hidden fragments fail the depth test before they are shaded.
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        if (a.depth != b.depth) return a.depth < b.depth;
-        return a.material < b.material;
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->material < b->material;
     });
-    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
-        if (a.material->render_priority != b.material->render_priority)
-            return a.material->render_priority < b.material->render_priority;
-        return a.depth > b.depth;
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item* a, const Item* b) {
+        if (a->material->render_priority != b->material->render_priority)
+            return a->material->render_priority < b->material->render_priority;
+        return a->depth > b->depth;
     });
 
-    if (!drawn_view_.empty() && (!opaque_.empty() || !transparent_.empty())) {
-        // View units to pixels, with two pixels to spare for rounding and multisample edges.
-        const double sx = width / (2.0 * hw), sy = height / (2.0 * hh);
-        const int x0 = std::max(0, static_cast<int>(std::floor((drawn_view_.min.x + hw) * sx)) - 2);
-        const int y0 = std::max(0, static_cast<int>(std::floor((drawn_view_.min.y + hh) * sy)) - 2);
-        const int x1 = std::min(width, static_cast<int>(std::ceil((drawn_view_.max.x + hw) * sx)) + 2);
-        const int y1 = std::min(height, static_cast<int>(std::ceil((drawn_view_.max.y + hh) * sy)) + 2);
-        if (x1 > x0 && y1 > y0) drawn_rect_ = {x0, y0, x1 - x0, y1 - y0};
-    }
+    if (!items_.empty()) drawn_rect_ = pixel_rect(drawn_view_);
+
+    LookHash key;
+    key.add(view_).add(projection_).add(width).add(height).add(lod_threshold_);
+    for (std::size_t i = 0; i < kMaxLights; ++i) key.add(light_dirs_[i]).add(light_colors_[i]);
+    key.add(env.ambient_color).add(env.ambient_energy).add(env.tonemap).add(env.exposure).add(env.tonemap_white);
+    scene_key_ = key.value();
 }
 
-void ScenePass::draw() {
+ScenePass::PixelRect ScenePass::pixel_rect(const Aabb& in_view) const {
+    if (in_view.empty()) return {};
+    // View units to pixels, with two pixels to spare for rounding and multisample edges.
+    const double hw = half_.x, hh = half_.y;
+    const double sx = width_ / (2.0 * hw), sy = height_ / (2.0 * hh);
+    const int x0 = std::max(0, static_cast<int>(std::floor((in_view.min.x + hw) * sx)) - 2);
+    const int y0 = std::max(0, static_cast<int>(std::floor((in_view.min.y + hh) * sy)) - 2);
+    const int x1 = std::min(width_, static_cast<int>(std::ceil((in_view.max.x + hw) * sx)) + 2);
+    const int y1 = std::min(height_, static_cast<int>(std::ceil((in_view.max.y + hh) * sy)) + 2);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void ScenePass::draw(const PixelRect* clip) {
     bound_ = nullptr;
     bound_material_ = nullptr;
     glDepthFunc(GL_LEQUAL);
@@ -429,12 +552,15 @@ void ScenePass::draw() {
         col[static_cast<int>(c)] = 1.0f;
         glVertexAttrib4fv(kAttribInstance + c, glm::value_ptr(col));
     }
+    const auto touches = [clip](const Item* item) { return !clip || item->rect.intersects(*clip); };
     glDisable(GL_BLEND);
-    for (const Item& item : opaque_) draw_item(item);
+    for (const Item* item : opaque_)
+        if (touches(item)) draw_item(*item);
     glEnable(GL_BLEND);
     // Straight-alpha colour over a premultiplied buffer keeps the buffer premultiplied.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const Item& item : transparent_) draw_item(item);
+    for (const Item* item : transparent_)
+        if (touches(item)) draw_item(*item);
 
     glBindVertexArray(0);
     // Texture units go back to their textures' own sampling for whoever draws next.
@@ -446,8 +572,6 @@ void ScenePass::draw() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
-    opaque_.clear();
-    transparent_.clear();
 }
 
 }  // namespace mervak

@@ -2,6 +2,7 @@
 // One 3D pass: gathers what a world shows through a camera and draws it onto the bound buffer.
 // Opaque surfaces first (grouped by material), then transparent ones by render priority and,
 // within a priority, from back to front.
+#include "engine/render/damage.h"
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/texture_cache.h"
@@ -13,6 +14,7 @@
 #include <span>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mervak {
@@ -32,16 +34,20 @@ public:
                  double lod_threshold_px);
     // The pixels the prepared surfaces can touch (GL order: from the bottom left), a little
     // generous; empty when nothing is to be drawn.
-    struct PixelRect {
-        int x = 0, y = 0, w = 0, h = 0;
-        bool empty() const { return w <= 0 || h <= 0; }
-    };
+    using PixelRect = mervak::PixelRect;
     const PixelRect& drawn_rect() const { return drawn_rect_; }
-    // Draws the prepared surfaces onto the bound buffer.
-    void draw();
-    // Triangles drawn by the last pass.
+    // What each prepared surface looks like and where, and a key for what they all share (camera,
+    // lights, environment, picture size), to tell which pixels changed since the last frame.
+    const std::vector<Footprint>& footprints() const { return footprints_; }
+    std::uint64_t scene_key() const { return scene_key_; }
+    // Draws the prepared surfaces onto the bound buffer; with `clip`, only those that can touch it
+    // (the caller scissors to it). The surfaces stay prepared until the next prepare().
+    void draw(const PixelRect* clip = nullptr);
+    // Triangles and draw calls since the last prepare(): what was drawn again, not all in view.
     std::size_t triangles() const { return triangles_; }
     int draw_calls() const { return draw_calls_; }
+    // Surfaces in view at the last prepare(), drawn or kept from an earlier frame.
+    std::size_t surfaces() const { return items_.size(); }
 
     GpuMeshCache& meshes() { return meshes_; }
     TextureCache& textures() { return textures_; }
@@ -57,13 +63,26 @@ private:
         const std::vector<glm::dmat4>* instances = nullptr;
         double depth = 0.0;  // distance in front of the camera
         double scale = 1.0;  // largest axis scale from mesh units to world units
+        PixelRect rect;      // the pixels it can touch
     };
+    // Per surface of a mesh with blend shapes: the vertices of every triangle a shape moves, the
+    // only part of it that bending can change on screen.
+    struct Bending {
+        std::weak_ptr<const Mesh> owner;
+        std::uint64_t revision = 0;
+        std::vector<std::vector<std::uint32_t>> vertices;
+    };
+    const Bending& bending(const std::shared_ptr<const Mesh>& mesh);
+    PixelRect pixel_rect(const Aabb& in_view) const;
     void gather(const Node& node, const glm::dmat4& parent, const glm::dmat4& view, const glm::dvec2& half_extent);
     void add_mesh(const std::shared_ptr<const Mesh>& mesh, const glm::dmat4& model,
                   std::span<const float> weights, const std::vector<glm::dmat4>* instances,
                   const std::function<std::shared_ptr<Material>(std::size_t)>& material_of,
                   const glm::dmat4& view, const glm::dvec2& half_extent);
     void draw_item(const Item& item);
+    void add_footprints(const std::shared_ptr<const Mesh>& mesh, const glm::dmat4& model,
+                        std::span<const float> weights, const std::vector<glm::dmat4>* instances,
+                        const glm::dmat4& view, std::size_t first_item);
     // The built-in program for a set of feature bits, compiled on first use (null if it fails: the
     // fault goes to `failure` when given, else it is said once on stderr).
     ShaderProgram* builtin(unsigned features, std::string* failure = nullptr);
@@ -78,7 +97,8 @@ private:
     GpuMeshCache meshes_;
     TextureCache textures_;
     unsigned instance_buffer_ = 0;
-    std::vector<Item> opaque_, transparent_;
+    std::vector<Item> items_;
+    std::vector<const Item*> opaque_, transparent_;  // into items_, in drawing order
     struct BuiltinUniforms {
         int model, view, projection, morph_texture, morph_count, vertex_count, morph_weights;
         int albedo, albedo_texture, mr_texture, metallic, roughness, emission, alpha_cutoff, ambient,
@@ -104,6 +124,11 @@ private:
     ShaderProgram* bound_ = nullptr;
     const Material* bound_material_ = nullptr;
     PixelRect drawn_rect_;
+    std::vector<Footprint> footprints_;
+    std::uint64_t scene_key_ = 0;
+    std::unordered_map<const Mesh*, Bending> bending_;
+    int width_ = 0, height_ = 0;
+    glm::dvec2 half_{1.0};
     Aabb drawn_view_;  // view-space bounds of everything gathered
     int draw_calls_ = 0;
     int custom_units_ = 0;  // texture units custom materials bound samplers to this pass

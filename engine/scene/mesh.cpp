@@ -1,6 +1,7 @@
 #include "engine/scene/mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace mervak {
@@ -51,7 +52,12 @@ void Mesh::mark_changed() {
         for (std::size_t k = 0; k < s.blend_shapes.size() && k < shape_reach_.size(); ++k)
             for (const auto& d : s.blend_shapes[k].position_offsets)
                 shape_reach_[k] = std::max(shape_reach_[k], glm::length(d));
-    ++revision_;
+    revision_ = fresh_revision();
+}
+
+std::uint64_t Mesh::fresh_revision() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Aabb Mesh::deformed_aabb(std::span<const float> weights) const {

@@ -81,7 +81,9 @@ public:
 private:
     Aabb aabb_;
     std::vector<float> shape_reach_;  // per blend shape: the longest offset of any vertex
-    std::uint64_t revision_ = 1;
+    // Unique among all meshes, so a mesh made where another was freed never passes for it.
+    std::uint64_t revision_ = fresh_revision();
+    static std::uint64_t fresh_revision();
 };
 
 // Positions (and normals, when `normals` is given and the surface has them) of a surface deformed

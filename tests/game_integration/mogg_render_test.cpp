@@ -89,7 +89,7 @@ TEST_F(MoggScreens, TheWarmUpShowsTheBarForTwoDrawnFramesBehindTheMenuAndPutsItA
     EXPECT_TRUE(c.mogg_audio->playing());
     EXPECT_EQ(c.mogg_audio->volume_db(), -std::numeric_limits<double>::infinity()) << "silent";
     const Image during = shoot("mervak_mogg_warm_up.png");
-    const int calls_with_bar = c.renderer->last_draw_calls();
+    const std::size_t surfaces_with_bar = c.renderer->last_surfaces();
     EXPECT_TRUE(c.mogged_tag->visible()) << "one frame drawn";
     EXPECT_TRUE(c.play_button->disabled());
     app_->step_frame(1.0 / 60.0);
@@ -102,12 +102,13 @@ TEST_F(MoggScreens, TheWarmUpShowsTheBarForTwoDrawnFramesBehindTheMenuAndPutsItA
     const Box bar = bar_on_screen();
     for (int i = 0; i < 90; ++i) app_->step_frame(1.0 / 60.0);
     const Image after = shoot("mervak_mogg_after_warm_up.png");
-    // Drawn all the same, under the menu: that is what warms its shader and its picture. Once the
-    // warm-up is over nothing under the menu is drawn, so the scene is drawn by hand to count.
+    // In view all the same, under the menu, so it was drawn: that is what warms its shader and its
+    // picture. Once the warm-up is over nothing under the menu is drawn, so the scene is drawn by
+    // hand to count.
     c.draw_under_menu = true;
     app_->step_frame(1.0 / 60.0);
     c.draw_under_menu = false;
-    EXPECT_EQ(calls_with_bar - c.renderer->last_draw_calls(), 3) << "the backing and both faces";
+    EXPECT_EQ(surfaces_with_bar - c.renderer->last_surfaces(), 3u) << "the backing and both faces";
     int differing = 0;
     for (int y = bar.y0; y < bar.y1; ++y)
         for (int x = bar.x0; x < bar.x1; ++x)

@@ -1,5 +1,7 @@
 #include "engine/render/canvas/canvas_renderer.h"
 
+#include "engine/render/damage.h"
+
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -260,6 +262,26 @@ void CanvasRenderer::draw_layers(SceneTree& tree, int min_layer, int max_layer, 
     build_draw_list(tree, min_layer, max_layer, {static_cast<float>(viewport_w), static_cast<float>(viewport_h)},
                     scratch_);
     draw(scratch_, viewport_w, viewport_h);
+}
+
+std::uint64_t CanvasRenderer::layers_key(SceneTree& tree, int min_layer, int max_layer, int viewport_w,
+                                         int viewport_h) {
+    scratch_.clear();
+    build_draw_list(tree, min_layer, max_layer, {static_cast<float>(viewport_w), static_cast<float>(viewport_h)},
+                    scratch_);
+    LookHash h;
+    h.add(viewport_w).add(viewport_h).add(scratch_.vertices.size()).add(scratch_.indices.size());
+    h.bytes(scratch_.vertices.data(), scratch_.vertices.size() * sizeof(CanvasVertex));
+    h.bytes(scratch_.indices.data(), scratch_.indices.size() * sizeof(std::uint32_t));
+    for (const DrawBatch& b : scratch_.batches) {
+        if (b.shader) {
+            static std::uint64_t unique = 0;
+            h.add(++unique);
+        }
+        h.add(b.texture.get()).add(b.texture ? b.texture->serial : 0).add(b.filter).add(b.mipmaps);
+        h.add(b.clip.has_value()).add(b.clip.value_or(Rect2{})).add(b.first_index).add(b.index_count);
+    }
+    return h.value();
 }
 
 void CanvasRenderer::draw(const DrawList& list, int w, int h) {

@@ -3,7 +3,9 @@
 // and laid over what is drawn so far. With SAMPLES defined the picture is still multisampled, at
 // the screen's own resolution, and its samples are averaged here: the resolve and the composite
 // are one pass. With RESOLVE too the averaged samples are written as they are, into a picture
-// that encodes them (an offscreen view's, read back afterwards).
+// that encodes them (an offscreen view's, read back afterwards). With ENCODED the picture was
+// encoded for the screen already (and kept between frames): it is laid over as it is, pixel for
+// pixel.
 in vec2 v_uv;
 out vec4 frag_color;
 #ifdef SAMPLES
@@ -20,6 +22,9 @@ vec3 to_srgb(vec3 c) {
 }
 
 void main() {
+#ifdef ENCODED
+    frag_color = texelFetch(u_picture, ivec2(gl_FragCoord.xy), 0);
+#else
 #ifdef SAMPLES
     ivec2 at = ivec2(gl_FragCoord.xy);
     vec4 p = vec4(0.0);
@@ -33,5 +38,6 @@ void main() {
 #else
     // Where nothing was drawn colour and alpha are 0, and so is what this adds.
     frag_color = vec4(to_srgb(p.rgb / max(p.a, 1e-6)) * p.a, p.a);
+#endif
 #endif
 }
