@@ -110,14 +110,16 @@ bool GameController::_create_renderers() {
     if (!renderer->preload_shader("mogged_logo", error)) return _fail(error);
     canvas = std::make_unique<CanvasRenderer>();
     if (!canvas->init(error, engine_shader_dir())) return _fail(error);
+    // Every shader the game can draw with compiles now, or start-up stops naming the file: the
+    // engine's own first (the widgets' shaders are built on its standard vertex stage, which is named
+    // itself when it is broken), then whatever the game's folder holds. What was built already is
+    // not built again.
+    if (!check_shader_folder(engine_shader_dir(), canvas->standard_vertex(), error)) return _fail(error);
     // The widgets' own shaders and the dialogs' blur are kept loaded from the start, so their first
     // frame waits for nothing.
     for (const char* shader : {"smooth_switch", "mogg_sheen", "menu_blur"})
         if (!canvas->preload_shader(data_path("shaders"), shader, error)) return _fail(error);
-    // Every shader the game can draw with compiles now, or start-up stops naming the file: the
-    // engine's own and whatever the game's folder holds (what was built above is not built again).
-    for (const std::string& dir : {engine_shader_dir(), data_path("shaders")})
-        if (!check_shader_folder(dir, canvas->standard_vertex(), error)) return _fail(error);
+    if (!check_shader_folder(data_path("shaders"), canvas->standard_vertex(), error)) return _fail(error);
     return true;
 }
 
