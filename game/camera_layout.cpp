@@ -6,11 +6,14 @@
 #include "engine/render/shader_check.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/camera3d.h"
+#include "engine/ui/canvas_layer.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/panel.h"
 #include "game/main.h"
 #include "props/collar_hint_3d.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace mervak {
 
@@ -70,17 +73,29 @@ glm::dvec4 GameController::_safe_viewport_rect() const {
     return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
+bool GameController::_menu_covers_screen() const {
+    return !draw_under_menu && menu_screen && menu_layer && menu_screen->is_visible_in_tree() &&
+           menu_screen->modulate().a >= 1.0f && menu_screen->self_modulate().a >= 1.0f;
+}
+
 void GameController::on_draw(int drawable_w, int drawable_h) {
     if (!renderer) return;
+    // Under the menu's opaque screen nothing is seen, so nothing there is drawn: neither the 3D view
+    // nor the layers below the menu's own (the previews still are, the menu shows them).
+    const bool covered = _menu_covers_screen();
+    const int lowest = covered ? menu_layer->layer() : INT_MIN;
     // The interface layers are drawn around the 3D view: the background behind it, the rest in front.
-    // The classroom behind is kept between frames and drawn again only when it changes.
+    // The classroom behind is kept between frames and drawn again only when it changes; covered,
+    // it is neither drawn nor kept.
     const auto draw = [&](int low, int high) {
-        if (canvas) canvas->draw_layers(app.tree(), low, high, drawable_w, drawable_h);
+        if (canvas && high >= lowest)
+            canvas->draw_layers(app.tree(), std::max(low, lowest), high, drawable_w, drawable_h);
     };
     const auto key = [&](int low, int high) {
         return canvas ? canvas->layers_key(app.tree(), low, high, drawable_w, drawable_h) : 0;
     };
-    renderer->render_frame({this, camera, &environment}, drawable_w, drawable_h, draw, key);
+    renderer->render_frame({covered ? nullptr : this, camera, &environment}, drawable_w, drawable_h, draw,
+                           covered ? LayerKey{} : LayerKey{key});
 }
 
 glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }
@@ -96,13 +111,15 @@ bool GameController::_create_renderers() {
     canvas = std::make_unique<CanvasRenderer>();
     if (!canvas->init(error, engine_shader_dir())) return _fail(error);
     // Every shader the game can draw with compiles now, or start-up stops naming the file: the
-    // engine's own and whatever the game's folder holds.
-    for (const std::string& dir : {engine_shader_dir(), data_path("shaders")})
-        if (!check_shader_folder(dir, canvas->standard_vertex(), error)) return _fail(error);
+    // engine's own first (the widgets' shaders are built on its standard vertex stage, which is named
+    // itself when it is broken), then whatever the game's folder holds. What was built already is
+    // not built again.
+    if (!check_shader_folder(engine_shader_dir(), canvas->standard_vertex(), error)) return _fail(error);
     // The widgets' own shaders and the dialogs' blur are kept loaded from the start, so their first
     // frame waits for nothing.
     for (const char* shader : {"smooth_switch", "mogg_sheen", "menu_blur"})
         if (!canvas->preload_shader(data_path("shaders"), shader, error)) return _fail(error);
+    if (!check_shader_folder(data_path("shaders"), canvas->standard_vertex(), error)) return _fail(error);
     return true;
 }
 

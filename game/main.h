@@ -112,6 +112,7 @@ public:
     // What a worker read while the window was being made; taken by the start-up step that needs it.
     std::optional<std::vector<CollarSample>> preloaded_collar;
     std::optional<VestGuardCache> preloaded_guard;
+    std::optional<DecodedSound> preloaded_mogg_sound;
     void _take_preload(Preload preload);
 
     // ---- application focus -------------------------------------------------------------------
@@ -133,6 +134,10 @@ public:
     void _layout_viewport();
     // x, y, width, height in viewport pixels.
     glm::dvec4 _safe_viewport_rect() const;
+    // While true, what lies under the menu's opaque screen is drawn all the same: the warm-up's frames.
+    bool draw_under_menu = false;
+    // The menu's black screen hides everything behind it, so those layers and the 3D view go undrawn.
+    bool _menu_covers_screen() const;
 
     // ---- round state read by the loop (round.cpp, grenade.cpp, mogg.cpp) ------------------------
     bool in_menu = true;
@@ -251,7 +256,11 @@ public:
     void _advance_stream(double delta);
 
     // ---- the interface's fonts (interface_fonts.cpp) ---------------------------------------------
+    static constexpr const char* FONT_REGULAR = "assets/fonts/NotoSans-Regular.ttf";
+    static constexpr const char* FONT_BOLD = "assets/fonts/NotoSans-Bold.ttf";
+    static constexpr const char* FONT_SIGNS = "assets/fonts/NotoSansMath-Regular.ttf";
     std::shared_ptr<Font> bold_font;  // titles and big numbers; the theme holds the regular face
+    InterfaceFonts preloaded_fonts;   // made by a worker while the window was made, when it could
     bool _load_interface_fonts();
 
     // ---- score and aura (aura.cpp) -------------------------------------------------------------

@@ -36,7 +36,12 @@ bool GameController::_create_mogg_sound() {
     std::string error;
     // A child of the controller, so the game pause holds the sting with everything else.
     mogg_audio = make_child<SoundPlayer>("Mogg_Audio");
-    if (!mogg_audio->load(data_path(MOGG_SOUND), error)) return _fail(error);
+    // Decoded while the window was made, when it could be; else here.
+    const bool loaded = preloaded_mogg_sound
+                            ? mogg_audio->adopt(data_path(MOGG_SOUND), std::move(*preloaded_mogg_sound), error)
+                            : mogg_audio->load(data_path(MOGG_SOUND), error);
+    preloaded_mogg_sound.reset();
+    if (!loaded) return _fail(error);
     mogg_audio->finished.connect([this] { _on_mogg_sound_finished(); });
     return true;
 }
@@ -113,13 +118,16 @@ void GameController::_pause_mogg_sound(bool paused) {
     if (mogg_audio) mogg_audio->set_stream_paused(paused);
 }
 
-// Drawn once behind the menu, silently, so the finisher's first real use finds its shader built, its
-// picture uploaded and its sound decoded and warm; Play waits for it.
+// Drawn behind the menu, silently, so the finisher's first real use finds its shader built, its
+// picture uploaded and its sound decoded and warm; Play waits for it. These frames draw the whole
+// scene under the menu's screen as well, so the first round's frame finds the classroom, Dunvel
+// and the HUD ready too.
 void GameController::_warm_mogg_effect() {
     if (!in_menu || !mogg_audio || !mogged_tag) {
         _set_play_enabled(true);
         return;
     }
+    draw_under_menu = true;
     const double volume = mogg_audio->volume_db();
     mogg_audio->set_volume_db(-std::numeric_limits<double>::infinity());
     mogg_audio->play();
@@ -131,6 +139,7 @@ void GameController::_warm_mogg_effect() {
                 mogg_audio->stop();
             }
             mogg_audio->set_volume_db(volume);
+            draw_under_menu = false;
             _set_play_enabled(true);
         });
     });

@@ -1,34 +1,74 @@
 #include "game/preload.h"
 
+#include "engine/media/audio_device.h"
 #include "engine/platform/data_paths.h"
 #include "engine/scene/mesh_lod.h"
 #include "engine/scene/model.h"
 #include "game/litter.h"
 #include "game/main.h"
 
+#include <tuple>
+#include <utility>
+
 namespace mervak {
 
+namespace {
+
+using LoadedModels = std::vector<std::pair<std::string, std::shared_ptr<const Model>>>;
+
+// Each path once, in order; what fails to load is left out.
+LoadedModels load_models(const std::vector<std::string>& paths, bool detail_levels) {
+    LoadedModels out;
+    std::string error;
+    for (const std::string& path : paths) {
+        bool seen = false;
+        for (const auto& [p, m] : out) seen = seen || p == path;
+        if (seen) continue;
+        auto model = load_model_uncached(path, error);
+        if (!model) continue;
+        if (detail_levels)
+            for (const auto& mesh : model->meshes) make_detail_levels(*mesh);
+        out.emplace_back(path, std::move(model));
+    }
+    return out;
+}
+
+}  // namespace
+
 std::future<Preload> start_preload(bool detail_levels) {
-    std::vector<std::string> models = {data_path(GameController::MODEL_SCENE), data_path(GameController::CAT_EARS_SCENE),
-                                       data_path(ANDROID_PURINA_SCENE)};
-    for (std::string_view scene : ITEM_SCENES) models.push_back(data_path(scene));
+    std::vector<std::string> character = {data_path(GameController::MODEL_SCENE),
+                                          data_path(GameController::CAT_EARS_SCENE)};
+    std::vector<std::string> litter = {data_path(ANDROID_PURINA_SCENE)};
+    for (std::string_view scene : ITEM_SCENES) litter.push_back(data_path(scene));
     const std::string collar = data_path(GameController::COLLAR_SAMPLES);
     const std::string guard = data_path(GameController::VEST_GUARD_CACHE);
-    return std::async(std::launch::async, [models = std::move(models), collar, guard, detail_levels] {
+    const std::string sting = data_path(GameController::MOGG_SOUND);
+    const std::string regular = data_path(GameController::FONT_REGULAR), bold = data_path(GameController::FONT_BOLD),
+                      signs = data_path(GameController::FONT_SIGNS);
+    return std::async(std::launch::async, [character = std::move(character), litter = std::move(litter), collar,
+                                           guard, sting, regular, bold, signs, detail_levels] {
+        // The litter takes longer than the character (ten models, several with pictures), the sting
+        // as long as the character to decode, the collar's data and the fonts a little less: each has
+        // a thread of its own, so all are done about when the character is.
+        auto items = std::async(std::launch::async, [&litter, detail_levels] { return load_models(litter, detail_levels); });
+        auto fonts = std::async(std::launch::async, [regular, bold, signs] {
+            std::string failure;
+            return load_interface_fonts(regular, bold, signs, failure);
+        });
+        auto sound = std::async(std::launch::async, [sting] {
+            std::string failure;
+            return decode_ogg_vorbis(sting, AudioDevice::kFrequency, AudioDevice::kChannels, failure);
+        });
+        auto rig = std::async(std::launch::async, [collar, guard] {
+            std::string failure;
+            return std::make_pair(load_collar_samples(collar, failure), load_vest_guard_cache(guard, failure));
+        });
         Preload out;
-        std::string error;
-        for (const std::string& path : models) {
-            bool seen = false;
-            for (const auto& [p, m] : out.models) seen = seen || p == path;
-            if (seen) continue;
-            auto model = load_model_uncached(path, error);
-            if (!model) continue;
-            if (detail_levels)
-                for (const auto& mesh : model->meshes) make_detail_levels(*mesh);
-            out.models.emplace_back(path, std::move(model));
-        }
-        out.collar = load_collar_samples(collar, error);
-        out.guard = load_vest_guard_cache(guard, error);
+        out.models = load_models(character, detail_levels);
+        for (auto& loaded : items.get()) out.models.push_back(std::move(loaded));
+        std::tie(out.collar, out.guard) = rig.get();
+        out.mogg_sound = sound.get();
+        out.fonts = fonts.get();
         return out;
     });
 }
@@ -37,6 +77,8 @@ void GameController::_take_preload(Preload preload) {
     for (auto& [path, loaded] : preload.models) add_to_model_cache(path, std::move(loaded));
     preloaded_collar = std::move(preload.collar);
     preloaded_guard = std::move(preload.guard);
+    preloaded_mogg_sound = std::move(preload.mogg_sound);
+    preloaded_fonts = std::move(preload.fonts);
 }
 
 }  // namespace mervak

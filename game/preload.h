@@ -1,10 +1,12 @@
 #pragma once
-// What start-up can load before there is a window: the models, the collar samples and the vest guard
-// cache are read and parsed, and the models given their detail levels (when something will draw
-// them), on a worker thread while the main thread makes the window and its GL context, which on a
-// software renderer is the slowest part of start-up. The worker touches nothing shared; the main thread takes the results over once the
-// window is up (GameController::_take_preload). Whatever failed to load is simply left out, and
-// start-up then loads it again itself and reports what is wrong.
+// What start-up can load before there is a window, on worker threads while the main thread makes the
+// window and its GL context, which on a software renderer is the slowest part of start-up: the
+// models are read and parsed and given their detail levels (when something will draw them); beside
+// them, each on a worker of its own, the collar samples and the vest guard cache are read, the mogg
+// sting decoded and the fonts opened. The workers touch nothing shared; the main thread takes the
+// results over once the window is up (GameController::_take_preload). Whatever failed to load is
+// simply left out, and start-up then loads it again itself and reports what is wrong.
+#include "engine/media/sound_decode.h"
 #include "game/collar_sample.h"
 #include "game/vest_guard_cache.h"
 
@@ -18,11 +20,22 @@
 namespace mervak {
 
 struct Model;
+class Font;
+
+// The interface's regular and bold faces, each falling back to the maths face for the signs they
+// lack; null from the first that failed, with `error` saying why.
+struct InterfaceFonts {
+    std::shared_ptr<Font> regular, bold;
+};
+InterfaceFonts load_interface_fonts(const std::string& regular, const std::string& bold, const std::string& signs,
+                                    std::string& error);
 
 struct Preload {
     std::vector<std::pair<std::string, std::shared_ptr<const Model>>> models;  // by path
     std::optional<std::vector<CollarSample>> collar;
     std::optional<VestGuardCache> guard;
+    std::optional<DecodedSound> mogg_sound;  // decoded on a second worker, beside the models
+    InterfaceFonts fonts;                    // and the fonts on a third
 };
 
 // Starts the worker on the packaged data's paths, worked out here on the calling thread. With

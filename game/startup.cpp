@@ -92,6 +92,9 @@ bool GameController::start_up() {
     if (!_build_reachable_lanes()) return false;
     if (_android_layout()) _warm_item_pool();
     _show_menu();
+    // The boxes place their children at the end of a frame; the interface built above settles now,
+    // so the very first frame shows the menu laid out rather than piled into a corner.
+    app.run_deferred();
     _schedule_mogg_warm_up();
     _schedule_scripted_runs();
     return true;

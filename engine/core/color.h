@@ -4,6 +4,7 @@
 // into linear light where it computes lighting, with the conversions below.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string_view>
 
 namespace mervak {
@@ -33,5 +34,9 @@ float srgb_to_linear(float c);
 float linear_to_srgb(float c);
 glm::vec3 srgb_to_linear(const glm::vec3& c);
 glm::vec3 linear_to_srgb(const glm::vec3& c);
+// The byte round(clamp(linear_to_srgb(c), 0, 1) * 255) (halves away from zero), found among 255
+// thresholds rather than by a power: the pictures read back from the GPU and the mipmap levels
+// encode every texel so, and the power was most of their cost.
+std::uint8_t linear_to_srgb_byte(float c);
 
 }  // namespace mervak

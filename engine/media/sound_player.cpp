@@ -34,6 +34,7 @@ bool SoundPlayer::load(const std::string& path, std::string& error) {
     stop();
     if (chunk_) Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
+    adopted_.clear();
     length_ = 0.0;
     path_ = path;
     if (!AudioDevice::open(error)) {
@@ -55,6 +56,42 @@ bool SoundPlayer::load(const std::string& path, std::string& error) {
         error = path + ": the sound is empty";
         return false;
     }
+    finish_load();
+    error.clear();
+    return true;
+}
+
+bool SoundPlayer::adopt(const std::string& path, DecodedSound sound, std::string& error) {
+    stop();
+    if (chunk_) Mix_FreeChunk(chunk_);
+    chunk_ = nullptr;
+    adopted_.clear();
+    length_ = 0.0;
+    path_ = path;
+    if (!AudioDevice::open(error)) {
+        error = path + ": cannot load sound, " + error;
+        return false;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != sound.frequency || channels != sound.channels || format != AUDIO_S16SYS || sound.samples.empty())
+        return load(path, error);
+    adopted_ = std::move(sound.samples);
+    // The chunk plays from adopted_, which it does not own: freeing it leaves the samples alone.
+    chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(adopted_.data()),
+                               static_cast<Uint32>(adopted_.size() * sizeof(std::int16_t)));
+    if (!chunk_) {
+        adopted_.clear();
+        error = path + ": cannot load sound (" + Mix_GetError() + ")";
+        return false;
+    }
+    finish_load();
+    error.clear();
+    return true;
+}
+
+void SoundPlayer::finish_load() {
     int frequency = AudioDevice::kFrequency;
     Uint16 format = AUDIO_S16SYS;
     int channels = AudioDevice::kChannels;
@@ -62,8 +99,6 @@ bool SoundPlayer::load(const std::string& path, std::string& error) {
     const double bytes_per_second = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
     length_ = chunk_->alen / bytes_per_second;
     reserve_voices();
-    error.clear();
-    return true;
 }
 
 void SoundPlayer::set_max_polyphony(int voices) {

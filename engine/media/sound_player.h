@@ -12,6 +12,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/media/sound_decode.h"
 
 struct Mix_Chunk;
 
@@ -25,6 +26,9 @@ public:
     // Decodes the file (opening the audio device if needed). On failure returns false and sets
     // `error` to one line naming the file and what is wrong; the player then stays silent.
     bool load(const std::string& path, std::string& error);
+    // The same, from the samples decode_ogg_vorbis made of `path` for the mixer's rate and channels;
+    // when the mixer opened with others, the file is loaded again as load() does.
+    bool adopt(const std::string& path, DecodedSound sound, std::string& error);
     bool loaded() const { return chunk_ != nullptr; }
     const std::string& path() const { return path_; }
     // Length of the loaded sound in seconds (0 before a load).
@@ -65,6 +69,7 @@ public:
     Signal<> finished;
 
 private:
+    void finish_load();  // the length and the voices of the chunk just loaded
     struct Voice {
         int channel = -1;
         std::uint64_t id = 0;  // 0: free
@@ -78,6 +83,7 @@ private:
 
     std::string path_;
     Mix_Chunk* chunk_ = nullptr;
+    std::vector<std::int16_t> adopted_;  // the samples an adopted chunk plays from
     double length_ = 0.0;
     int max_polyphony_ = 1;
     double volume_db_ = 0.0;

@@ -21,10 +21,6 @@ const std::array<float, 256>& srgb_decode_table() {
     return table;
 }
 
-std::uint8_t to_byte(float unit) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
-}
-
 MipLevel half_of(const std::uint8_t* src, int w, int h, bool srgb) {
     MipLevel out;
     out.width = std::max(1, w / 2);
@@ -44,7 +40,7 @@ MipLevel half_of(const std::uint8_t* src, int w, int h, bool srgb) {
                 if (srgb && c < 3) {
                     float sum = 0.0f;
                     for (const std::uint8_t* t : taps) sum += decode[t[c]];
-                    dst[c] = to_byte(linear_to_srgb(sum * 0.25f));
+                    dst[c] = linear_to_srgb_byte(sum * 0.25f);
                 } else {
                     unsigned sum = 0;
                     for (const std::uint8_t* t : taps) sum += t[c];

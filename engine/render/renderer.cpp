@@ -340,7 +340,7 @@ void Renderer::render_offscreen(OffscreenView& view) {
             const float a = static_cast<float>(src[3]) / 255.0f;
             for (int c = 0; c < 3; ++c) {
                 const float straight = a > 0.0f ? std::min(decode[src[c]] / a, 1.0f) : 0.0f;
-                dst[c] = static_cast<std::uint8_t>(std::lround(linear_to_srgb(straight) * 255.0f));
+                dst[c] = linear_to_srgb_byte(straight);
             }
             dst[3] = src[3];
         }

@@ -45,10 +45,8 @@ bool check_shader_folder(const std::string& dir, const std::string& standard_ver
             return false;
         }
     }
-    for (const std::string& name : fragment) {
-        ShaderProgram program;
-        if (!program.load_with_default_vertex(dir, name, standard_vertex, error)) return false;
-    }
+    for (const std::string& name : fragment)
+        if (!ShaderProgram::check_with_default_vertex(dir, name, standard_vertex, error)) return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 namespace mervak {
@@ -18,6 +19,14 @@ const char* glsl_header() {
     return "#version 330 core\n";
 #endif
 }
+
+namespace {
+// Every pair of sources that linked in this process (there are a dozen or two).
+std::unordered_set<std::string>& linked_sources() {
+    static std::unordered_set<std::string> pairs;
+    return pairs;
+}
+}  // namespace
 
 bool read_shader_source(const std::string& path, std::string& out) {
     std::ifstream f(file_path(path), std::ios::binary);
@@ -90,11 +99,11 @@ bool ShaderProgram::load_with_default_vertex(const std::string& dir, const std::
     return load_files(dir, name, std::string(), &default_vertex, error);
 }
 
-bool ShaderProgram::load_files(const std::string& dir, const std::string& name, const std::string& prelude,
-                               const std::string* default_vertex, std::string& error) {
+bool ShaderProgram::read_files(const std::string& dir, const std::string& name, const std::string& prelude,
+                               const std::string* default_vertex, std::string& vs, std::string& fs,
+                               std::string& error) {
     std::string vpath = dir + "/" + name + ".vert";
     std::string fpath = dir + "/" + name + ".frag";
-    std::string vs, fs;
     if (!read_shader_source(vpath, vs)) {
         if (!default_vertex) {
             error = vpath + ": cannot be read";
@@ -111,7 +120,24 @@ bool ShaderProgram::load_files(const std::string& dir, const std::string& name, 
         vs = prelude + "#line 1\n" + vs;
         fs = prelude + "#line 1\n" + fs;
     }
+    return true;
+}
+
+bool ShaderProgram::load_files(const std::string& dir, const std::string& name, const std::string& prelude,
+                               const std::string* default_vertex, std::string& error) {
+    std::string vs, fs;
+    if (!read_files(dir, name, prelude, default_vertex, vs, fs, error)) return false;
     return build(vs, fs, dir + "/" + name, error);
+}
+
+bool ShaderProgram::check_with_default_vertex(const std::string& dir, const std::string& name,
+                                              const std::string& default_vertex, std::string& error) {
+    std::string vs, fs;
+    if (!read_files(dir, name, std::string(), &default_vertex, vs, fs, error)) return false;
+    // A compile costs a software renderer a millisecond or two: what start-up built already passed.
+    if (linked_sources().count(vs + '\0' + fs)) return true;
+    ShaderProgram program;
+    return program.build(vs, fs, dir + "/" + name, error);
 }
 
 bool ShaderProgram::build(const std::string& vertex_src, const std::string& fragment_src,
@@ -145,6 +171,7 @@ bool ShaderProgram::build(const std::string& vertex_src, const std::string& frag
     if (program_) glDeleteProgram(program_);
     program_ = p;
     reflect();
+    linked_sources().insert(vertex_src + '\0' + fragment_src);
     return true;
 }
 

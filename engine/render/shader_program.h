@@ -30,6 +30,10 @@ public:
     // program is built with `default_vertex` (source text) instead.
     bool load_with_default_vertex(const std::string& dir, const std::string& name,
                                   const std::string& default_vertex, std::string& error);
+    // Whether the files load_with_default_vertex() would build compile and link, as one line in
+    // `error` when not. Sources that already linked in this process are not built again.
+    static bool check_with_default_vertex(const std::string& dir, const std::string& name,
+                                          const std::string& default_vertex, std::string& error);
     // Builds from source text (the engine's built-in shaders and tests).
     bool build(const std::string& vertex_src, const std::string& fragment_src,
                const std::string& label, std::string& error);
@@ -54,6 +58,8 @@ public:
 private:
     bool load_files(const std::string& dir, const std::string& name, const std::string& prelude,
                     const std::string* default_vertex, std::string& error);
+    static bool read_files(const std::string& dir, const std::string& name, const std::string& prelude,
+                           const std::string* default_vertex, std::string& vs, std::string& fs, std::string& error);
     void reflect();
     unsigned program_ = 0;
     std::unordered_map<std::string, int> uniforms_;

@@ -64,6 +64,24 @@ TEST_F(MenuScreens, PlayWaitsForTheWarmUpFrames) {
     EXPECT_TRUE(c.active_items.empty());
 }
 
+TEST_F(MenuScreens, TheFirstFrameShowsTheMenuLaidOut) {
+    GameController& c = *game_;
+    // Before any frame has ended the boxes have placed the column: Play spans the middle.
+    const Rect2 play = c.play_button->global_rect();
+    EXPECT_NEAR(play.center().x, 501.0f / 2.0f, 2.0f);
+    EXPECT_GT(play.size.x, 300.0f);
+    const Image first = shoot("mervak_menu_first_frame.png");
+    frames(0.2);
+    const Image rested = shoot("mervak_menu_rested.png");
+    // Below Play (whose look changes once it is enabled) the first frame is the resting menu.
+    const int top = static_cast<int>(play.end().y) + 4;
+    int differing = 0;
+    for (int y = top; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x)
+            differing += !std::equal(first.pixel(x, y), first.pixel(x, y) + 4, rested.pixel(x, y));
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(MenuScreens, PreviewsAreDrawnOnceWhenAskedAndNeverDuringARound) {
     GameController& c = *game_;
     const std::vector<std::uint64_t> none(7, 0), once(7, 1), twice(7, 2), thrice(7, 3);

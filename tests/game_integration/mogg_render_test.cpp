@@ -102,7 +102,12 @@ TEST_F(MoggScreens, TheWarmUpShowsTheBarForTwoDrawnFramesBehindTheMenuAndPutsItA
     const Box bar = bar_on_screen();
     for (int i = 0; i < 90; ++i) app_->step_frame(1.0 / 60.0);
     const Image after = shoot("mervak_mogg_after_warm_up.png");
-    // In view all the same, under the menu, so it was drawn: that is what warms its shader and its picture.
+    // In view all the same, under the menu, so it was drawn: that is what warms its shader and its
+    // picture. Once the warm-up is over nothing under the menu is drawn, so the scene is drawn by
+    // hand to count.
+    c.draw_under_menu = true;
+    app_->step_frame(1.0 / 60.0);
+    c.draw_under_menu = false;
     EXPECT_EQ(surfaces_with_bar - c.renderer->last_surfaces(), 3u) << "the backing and both faces";
     int differing = 0;
     for (int y = bar.y0; y < bar.y1; ++y)

@@ -1,5 +1,6 @@
 // The controller on the packaged character, collar, cloth cache, litter and sounds, driven headless
 // through the App's seams.
+#include "engine/media/audio_device.h"
 #include "engine/media/sound_player.h"
 #include "engine/platform/app.h"
 #include "engine/platform/data_paths.h"
@@ -7,7 +8,9 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
+#include "engine/ui/font.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/theme.h"
 #include "game/main.h"
 #include "props/spiked_collar.h"
 #include "tests/game/shared_scenarios.h"
@@ -208,6 +211,9 @@ TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
     ASSERT_TRUE(preloaded_character);
     ASSERT_TRUE(preloaded_character->meshes[0]->surfaces[0].lod_levels) << "detail levels made on the worker";
     const std::vector<CollarSample> collar = *preload.collar;
+    ASSERT_TRUE(preload.mogg_sound && preload.fonts.regular && preload.fonts.bold);
+    const std::size_t sting_samples = preload.mogg_sound->samples.size();
+    const std::shared_ptr<Font> regular = preload.fonts.regular, bold = preload.fonts.bold;
 
     auto app = App::create_for_tests();
     auto* game = app->tree().root().add_child(std::make_unique<GameController>(*app));
@@ -219,6 +225,10 @@ TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
     ASSERT_EQ(game->collar.size(), collar.size());
     EXPECT_EQ(game->collar[0].rest, collar[0].rest);
     EXPECT_FALSE(game->preloaded_collar || game->preloaded_guard) << "taken, not kept twice";
+    EXPECT_EQ(default_theme().font, regular);
+    EXPECT_EQ(game->bold_font, bold);
+    EXPECT_FALSE(game->preloaded_fonts.regular || game->preloaded_fonts.bold || game->preloaded_mogg_sound);
+    EXPECT_NEAR(game->mogg_audio->length(), static_cast<double>(sting_samples) / AudioDevice::kChannels / AudioDevice::kFrequency, 1e-9);
     EXPECT_GT(game->guard_data.resolution, 0);
     clear_model_cache();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/node.h"
 #include "engine/media/audio_device.h"
+#include "engine/media/sound_decode.h"
 #include "engine/media/sound_player.h"
 #include "media_test_support.h"
 
@@ -51,6 +52,42 @@ TEST(SoundPlayer, BadFileGivesOneLineNamingIt) {
         EXPECT_FALSE(player.loaded());
         EXPECT_EQ(player.play(), 0u);
         EXPECT_FALSE(player.playing());
+    }
+    std::filesystem::remove(garbage);
+    std::filesystem::remove(empty);
+}
+
+TEST(SoundPlayer, SamplesDecodedAheadPlayAsTheLoadedFileDoes) {
+    SoundPlayer loaded, adopted;
+    std::string error;
+    ASSERT_TRUE(loaded.load(kToneOgg, error)) << error;
+    auto sound = decode_ogg_vorbis(kToneOgg, AudioDevice::kFrequency, AudioDevice::kChannels, error);
+    ASSERT_TRUE(sound) << error;
+    EXPECT_TRUE(error.empty());
+    ASSERT_TRUE(adopted.adopt(kToneOgg, std::move(*sound), error)) << error;
+    EXPECT_TRUE(adopted.loaded());
+    EXPECT_NEAR(adopted.length(), loaded.length(), 0.002);
+    int notices = 0;
+    adopted.finished.connect([&] { ++notices; });
+    adopted.play();
+    EXPECT_TRUE(adopted.playing());
+    ASSERT_TRUE(poll_until([&] { return notices > 0; }));
+    // Decoded for another rate than the mixer's, the file is loaded again instead.
+    auto other = decode_ogg_vorbis(kToneOgg, AudioDevice::kFrequency / 2, 1, error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(adopted.adopt(kToneOgg, std::move(*other), error)) << error;
+    EXPECT_NEAR(adopted.length(), loaded.length(), 0.002);
+}
+
+TEST(SoundDecode, BadFileGivesOneLineNamingIt) {
+    const std::string garbage = write_temp("garbage.ogg", std::string(4000, '\x5a'));
+    const std::string empty = write_temp("empty_decode.ogg", "");
+    for (const std::string& path : {std::string("assets/audio/no_such_sound.ogg"), garbage, empty, std::string(kToneMp3)}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_FALSE(decode_ogg_vorbis(path, AudioDevice::kFrequency, AudioDevice::kChannels, error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
     std::filesystem::remove(garbage);
     std::filesystem::remove(empty);

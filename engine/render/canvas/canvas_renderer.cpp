@@ -38,6 +38,12 @@ std::vector<std::uint8_t> premultiplied(const Image& image, bool& changed) {
     std::vector<std::uint8_t> out(image.rgba);
     for (std::size_t i = 0; i < out.size(); i += 4) {
         const unsigned a = out[i + 3];
+        // Most texels are opaque or clear (a glyph atlas is mostly clear): those need no arithmetic.
+        if (a == 255) continue;
+        if (a == 0) {
+            out[i] = out[i + 1] = out[i + 2] = 0;
+            continue;
+        }
         for (int k = 0; k < 3; ++k) out[i + k] = static_cast<std::uint8_t>((out[i + k] * a + 127) / 255);
     }
     return out;
