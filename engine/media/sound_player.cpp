@@ -30,7 +30,8 @@ SoundPlayer::~SoundPlayer() {
     if (chunk_) Mix_FreeChunk(chunk_);
 }
 
-bool SoundPlayer::load(const std::string& path, std::string& error) {
+// What a load starts with: nothing playing, nothing held, the device open.
+bool SoundPlayer::start_loading(const std::string& path, std::string& error) {
     stop();
     if (chunk_) Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
@@ -41,6 +42,11 @@ bool SoundPlayer::load(const std::string& path, std::string& error) {
         error = path + ": cannot load sound, " + error;
         return false;
     }
+    return true;
+}
+
+bool SoundPlayer::load(const std::string& path, std::string& error) {
+    if (!start_loading(path, error)) return false;
     if (!file_exists(path)) {
         error = path + ": sound file not found";
         return false;
@@ -62,16 +68,7 @@ bool SoundPlayer::load(const std::string& path, std::string& error) {
 }
 
 bool SoundPlayer::adopt(const std::string& path, DecodedSound sound, std::string& error) {
-    stop();
-    if (chunk_) Mix_FreeChunk(chunk_);
-    chunk_ = nullptr;
-    adopted_.clear();
-    length_ = 0.0;
-    path_ = path;
-    if (!AudioDevice::open(error)) {
-        error = path + ": cannot load sound, " + error;
-        return false;
-    }
+    if (!start_loading(path, error)) return false;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);

@@ -69,6 +69,7 @@ public:
     Signal<> finished;
 
 private:
+    bool start_loading(const std::string& path, std::string& error);
     void finish_load();  // the length and the voices of the chunk just loaded
     struct Voice {
         int channel = -1;

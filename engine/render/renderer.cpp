@@ -47,6 +47,17 @@ struct ScreenPicture {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return true;
     }
+    // Onto the whole screen, whose depth is cleared, with the screen bound for what follows.
+    void copy_to_screen() const {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
 };
 }  // namespace
 
@@ -188,13 +199,7 @@ void Renderer::Impl::draw_kept_scene(const Environment& env, const Node& root, c
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    scene.copy_to_screen();
 }
 
 // The environment's colour and the layers behind the 3D view, kept in a picture of their own and
@@ -220,18 +225,13 @@ void Renderer::Impl::draw_background(const Environment& env, int width, int heig
                                      const LayerKey& key) {
     if (key && layers) {
         keep_background(env, width, height, layers, key);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        background.copy_to_screen();
+        return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (key && layers) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        return;
-    }
     glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (layers) layers(INT_MIN, -20);
