@@ -195,6 +195,7 @@ const ScenePass::Bending& ScenePass::bending(const std::shared_ptr<const Mesh>& 
         b.owner = mesh;
         b.revision = mesh->revision();
         b.vertices.assign(mesh->surfaces.size(), {});
+        b.still.assign(mesh->surfaces.size(), Aabb{});
         for (std::size_t si = 0; si < mesh->surfaces.size(); ++si) {
             const Surface& s = mesh->surfaces[si];
             const std::size_t n = s.positions.size();
@@ -215,6 +216,7 @@ const ScenePass::Bending& ScenePass::bending(const std::shared_ptr<const Mesh>& 
             }
             for (std::size_t i = 0; i < n; ++i)
                 if (kept[i]) b.vertices[si].push_back(static_cast<std::uint32_t>(i));
+                else b.still[si].expand(glm::dvec3(s.positions[i]));
         }
     }
     return b;
@@ -255,6 +257,11 @@ void ScenePass::add_footprints(const std::shared_ptr<const Mesh>& mesh, const gl
                 moved.expand(glm::dvec3(to_view * glm::vec4(p, 1.0f)));
             }
             f.bent = pixel_rect(moved);
+            // What the surface covers now: what bends where it is bent to, the rest where it stays.
+            // Far tighter than the bounds grown by the shapes' reach, so fewer damaged rectangles
+            // draw it again.
+            moved.merge(bend->still[item.surface].transformed(view * model));
+            items_[i].rect = f.rect = pixel_rect(moved);
         }
         footprints_.push_back(f);
     }

@@ -66,11 +66,12 @@ private:
         PixelRect rect;      // the pixels it can touch
     };
     // Per surface of a mesh with blend shapes: the vertices of every triangle a shape moves, the
-    // only part of it that bending can change on screen.
+    // only part of it that bending can change on screen, and the bounds of all the others.
     struct Bending {
         std::weak_ptr<const Mesh> owner;
         std::uint64_t revision = 0;
         std::vector<std::vector<std::uint32_t>> vertices;
+        std::vector<Aabb> still;
     };
     const Bending& bending(const std::shared_ptr<const Mesh>& mesh);
     PixelRect pixel_rect(const Aabb& in_view) const;
