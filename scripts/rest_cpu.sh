@@ -19,12 +19,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-  export DISPLAY=":${MERVAK_BENCH_DISPLAY:-99}"
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
-fi
+source scripts/bench_display.sh
 export XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_VIDEODRIVER=x11
 "$game" "$@" >/dev/null 2>&1 &
 game_pid=$!

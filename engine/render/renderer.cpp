@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/render/colour_target.h"
 #include "engine/render/damage.h"
 #include "engine/render/render_target.h"
 #include "engine/render/scene_pass.h"
@@ -17,50 +18,6 @@
 
 namespace mervak {
 
-namespace {
-// A plain colour picture the size of the screen, with its framebuffer.
-struct ScreenPicture {
-    unsigned texture = 0, framebuffer = 0;
-    int width = 0, height = 0;
-
-    ~ScreenPicture() { release(); }
-    void release() {
-        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-        if (texture) glDeleteTextures(1, &texture);
-        framebuffer = texture = 0;
-    }
-    // True when it was (re)made.
-    bool ensure(int w, int h) {
-        if (texture && w == width && h == height) return false;
-        release();
-        width = w;
-        height = h;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return true;
-    }
-    // Onto the whole screen, whose depth is cleared, with the screen bound for what follows.
-    void copy_to_screen() const {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
-};
-}  // namespace
-
 struct Renderer::Impl {
     std::string engine_shader_dir;
     ShaderProgram composite;
@@ -72,7 +29,7 @@ struct Renderer::Impl {
     ScenePass pass;
     // The game view is kept between frames: only what changed since the last is drawn again.
     RenderTarget view_target;
-    ScreenPicture scene;  // the background with the view laid over it, at the screen's resolution
+    ColourTarget scene;  // the background with the view laid over it, at the screen's resolution
     Damage damage;
     RenderTarget offscreen_target;
     unsigned empty_vao = 0;
@@ -96,7 +53,7 @@ struct Renderer::Impl {
                          const LayerKey& key);
     void draw_background(const Environment& env, int width, int height, const LayerDrawer& layers,
                          const LayerKey& key);
-    ScreenPicture background;  // the layers behind the 3D view, kept while their key holds
+    ColourTarget background;  // the layers behind the 3D view, kept while their key holds
     std::uint64_t background_key = 0;
 
     ShaderProgram* composite_for(int samples, std::string* failure = nullptr) {
@@ -171,11 +128,11 @@ void Renderer::Impl::draw_kept_scene(const Environment& env, const Node& root, c
 
     std::vector<PixelRect> laid = damaged;
     if (fresh || std::find(damaged.begin(), damaged.end(), whole) != damaged.end()) laid.assign(1, whole);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, background.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.framebuffer());
     for (const PixelRect& u : laid)
         glBlitFramebuffer(u.x, u.y, u.x + u.w, u.y + u.h, u.x, u.y, u.x + u.w, u.y + u.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer());
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -208,7 +165,7 @@ bool Renderer::Impl::keep_background(const Environment& env, int width, int heig
                                      const LayerKey& key) {
     const std::uint64_t k = LookHash{}.add(key ? key(INT_MIN, -20) : 0).add(env.background_color).value();
     if (!background.ensure(width, height) && key && layers && k == background_key) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, background.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, background.framebuffer());
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(env.background_color.r, env.background_color.g, env.background_color.b, 1.0f);

@@ -49,16 +49,6 @@ std::vector<std::uint8_t> premultiplied(const Image& image, bool& changed) {
     return out;
 }
 
-// (Re)allocates an RGBA8 colour texture of w x h and attaches it to `fbo`, making both on first use.
-// The draw framebuffer is left bound to `fbo`.
-void allocate_colour_target(unsigned& texture, unsigned& fbo, int w, int h) {
-    if (!texture) glGenTextures(1, &texture);
-    if (!fbo) glGenFramebuffers(1, &fbo);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-}
 }  // namespace
 
 CanvasRenderer::~CanvasRenderer() {
@@ -67,10 +57,6 @@ CanvasRenderer::~CanvasRenderer() {
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_);
     glDeleteSamplers(4, samplers_);
-    if (screen_tex_) glDeleteTextures(1, &screen_tex_);
-    if (screen_fbo_) glDeleteFramebuffers(1, &screen_fbo_);
-    if (reduced_tex_) glDeleteTextures(1, &reduced_tex_);
-    if (reduced_fbo_) glDeleteFramebuffers(1, &reduced_fbo_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
@@ -220,19 +206,15 @@ void CanvasRenderer::copy_screen(int w, int h) {
     GLint draw_fbo = 0, read_fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_fbo);
-    if (!screen_tex_ || screen_w_ != w || screen_h_ != h) {
-        allocate_colour_target(screen_tex_, screen_fbo_, w, h);
-        screen_w_ = w;
-        screen_h_ = h;
-    }
+    screen_copy_.ensure(w, h);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw_fbo));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_copy_.framebuffer());
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_fbo));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fbo));
     // Mipmaps let a backdrop blur reach wide at little cost.
-    glBindTexture(GL_TEXTURE_2D, screen_tex_);
+    glBindTexture(GL_TEXTURE_2D, screen_copy_.texture());
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
@@ -245,16 +227,6 @@ bool CanvasRenderer::upscale_ready() {
         upscale_failed_ = true;
     }
     return upscale_.id() != 0;
-}
-
-void CanvasRenderer::ensure_reduced_target(int w, int h) {
-    if (reduced_tex_ && reduced_w_ == w && reduced_h_ == h) return;
-    GLint draw_fbo = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo);
-    allocate_colour_target(reduced_tex_, reduced_fbo_, w, h);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_fbo));
-    reduced_w_ = w;
-    reduced_h_ = h;
 }
 
 void CanvasRenderer::draw_layers(SceneTree& tree, int min_layer, int max_layer, int viewport_w, int viewport_h) {
@@ -323,8 +295,8 @@ void CanvasRenderer::draw(const DrawList& list, int w, int h) {
                 sw = std::max(1, static_cast<int>(std::ceil(static_cast<float>(w) * resolution)));
                 sh = std::max(1, static_cast<int>(std::ceil(static_cast<float>(h) * resolution)));
                 glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-                ensure_reduced_target(sw, sh);
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, reduced_fbo_);
+                reduced_.ensure(sw, sh);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, reduced_.framebuffer());
                 glViewport(0, 0, sw, sh);
                 glDisable(GL_SCISSOR_TEST);
                 glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -341,7 +313,7 @@ void CanvasRenderer::draw(const DrawList& list, int w, int h) {
             int unit = 2;
             if (b.shader->screen_texture && sp->has("u_screen_texture")) {
                 glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, screen_tex_);
+                glBindTexture(GL_TEXTURE_2D, screen_copy_.texture());
                 glBindSampler(1, samplers_[2]);
                 sp->set("u_screen_texture", 1);
             }
@@ -377,7 +349,7 @@ void CanvasRenderer::draw(const DrawList& list, int w, int h) {
                 upscale_.set("u_projection", proj);
                 upscale_.set("u_viewport_size", glm::vec2(static_cast<float>(w), static_cast<float>(h)));
                 glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, reduced_tex_);
+                glBindTexture(GL_TEXTURE_2D, reduced_.texture());
                 glBindSampler(0, samplers_[0]);
                 upscale_.set("u_picture", 0);
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, offset);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/node.h"
+#include "engine/render/colour_target.h"
 #include "engine/render/shader_program.h"
 #include "engine/ui/draw_list.h"
 
@@ -57,9 +58,7 @@ private:
     ShaderProgram* shader_for(const ShaderMaterial& material);
     void ensure_buffers(std::size_t vertices, std::size_t indices);
     void copy_screen(int w, int h);
-    // The picture a shader control drawn at a reduced resolution goes into first, and the program
-    // that lays it over the screen (loaded when first wanted).
-    void ensure_reduced_target(int w, int h);
+    // The program that lays a reduced picture over the screen (loaded when first wanted).
     bool upscale_ready();
     void apply_clip(const std::optional<Rect2>& clip, int w, int h);
     void drop_dead_textures();
@@ -76,10 +75,8 @@ private:
     std::size_t vbo_capacity_ = 0, ibo_capacity_ = 0;
     unsigned white_ = 0;
     unsigned samplers_[4] = {0, 0, 0, 0};  // linear, nearest, linear+mips, nearest+mips
-    unsigned screen_tex_ = 0, screen_fbo_ = 0;
-    int screen_w_ = 0, screen_h_ = 0;
-    unsigned reduced_tex_ = 0, reduced_fbo_ = 0;
-    int reduced_w_ = 0, reduced_h_ = 0;
+    ColourTarget screen_copy_;  // what was drawn so far, for shaders that read the screen
+    ColourTarget reduced_;      // a shader control drawn at a reduced resolution goes here first
     int draw_calls_ = 0;
     int frames_ = 0;
     DrawList scratch_;
