@@ -113,6 +113,7 @@ public:
     std::optional<std::vector<CollarSample>> preloaded_collar;
     std::optional<VestGuardCache> preloaded_guard;
     std::optional<DecodedSound> preloaded_mogg_sound;
+    std::shared_ptr<Image> preloaded_mogg_logo;
     void _take_preload(Preload preload);
 
     // ---- application focus -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "game/preload.h"
 
+#include "engine/core/image.h"
 #include "engine/media/audio_device.h"
 #include "engine/platform/data_paths.h"
 #include "engine/scene/mesh_lod.h"
@@ -61,17 +62,19 @@ std::future<Preload> start_preload(bool detail_levels) {
     const std::string sting = data_path(GameController::MOGG_SOUND);
     const std::string regular = data_path(GameController::FONT_REGULAR), bold = data_path(GameController::FONT_BOLD),
                       signs = data_path(GameController::FONT_SIGNS);
+    const std::string lettering = data_path(GameController::MOGG_LOGO);
     return std::async(std::launch::async, [character = std::move(character), litter = std::move(litter), collar,
-                                           guard, sting, regular, bold, signs, detail_levels] {
+                                           guard, sting, regular, bold, signs, lettering, detail_levels] {
         // The litter takes longer than the character (ten models, several with pictures), the sting
         // as long as the character to decode, the collar's data and the fonts a little less: each has
         // a thread of its own, so all are done about when the character is.
         auto items = std::async(std::launch::async, [&litter, detail_levels] {
             yield_to_the_window(); return load_models(litter, detail_levels); });
-        auto fonts = std::async(std::launch::async, [regular, bold, signs] {
+        auto fonts = std::async(std::launch::async, [regular, bold, signs, lettering] {
             yield_to_the_window();
             std::string failure;
-            return load_interface_fonts(regular, bold, signs, failure);
+            auto faces = load_interface_fonts(regular, bold, signs, failure);
+            return std::make_pair(std::move(faces), load_image_file(lettering, failure));
         });
         auto sound = std::async(std::launch::async, [sting] {
             yield_to_the_window();
@@ -89,7 +92,7 @@ std::future<Preload> start_preload(bool detail_levels) {
         for (auto& loaded : items.get()) out.models.push_back(std::move(loaded));
         std::tie(out.collar, out.guard) = rig.get();
         out.mogg_sound = sound.get();
-        out.fonts = fonts.get();
+        std::tie(out.fonts, out.mogg_logo) = fonts.get();
         return out;
     });
 }
@@ -100,6 +103,7 @@ void GameController::_take_preload(Preload preload) {
     preloaded_guard = std::move(preload.guard);
     preloaded_mogg_sound = std::move(preload.mogg_sound);
     preloaded_fonts = std::move(preload.fonts);
+    preloaded_mogg_logo = std::move(preload.mogg_logo);
 }
 
 }  // namespace mervak
