@@ -117,12 +117,17 @@ void GameController::_adopt_kept_previews() {
 }
 
 void GameController::_keep_drawn_previews() {
-    std::vector<const Image*> pictures;
+    std::vector<std::shared_ptr<const Image>> pictures;
     for (const auto& view : stats_previews) {
         if (view->render_count() == 0) return;  // not drawn at that frame: the next start tries again
-        pictures.push_back(view->image().get());
+        pictures.push_back(view->image());
     }
-    save_kept_pictures(stats_kept_path, stats_kept_key, pictures);
+    // Written once the frame is on the screen, not before its swap.
+    app.tree().call_deferred([this, pictures = std::move(pictures)] {
+        std::vector<const Image*> kept;
+        for (const auto& picture : pictures) kept.push_back(picture.get());
+        save_kept_pictures(stats_kept_path, stats_kept_key, kept);
+    });
 }
 
 bool GameController::_add_stat_preview(Control& row, int kind) {
