@@ -95,7 +95,8 @@ bool save_kept_pictures(const std::string& path, std::uint64_t key, const std::v
     put_u64(out, fnv1a(out));
     // A name of its own, so two games starting at once never write into one file.
     const std::string part = path + "." + std::to_string(std::random_device{}()) + ".part";
-    if (!make_parent_folder(path) || !write_new_file(part, out)) return false;
+    // Not forced onto the disk: a file cut short by a power loss fails its checksum and is drawn again.
+    if (!make_parent_folder(path) || !write_new_file(part, out, false)) return false;
     if (replace_file(part, path, false)) return true;
     std::remove(part.c_str());
     return false;
