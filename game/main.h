@@ -485,7 +485,7 @@ public:
     // them (or with stale ones) they are drawn, and kept once the first frame has drawn them.
     std::string stats_kept_path;             // empty: nothing is kept
     std::uint64_t stats_kept_key = 0;
-    bool stats_previews_adopted = false;     // the menu's first showing uses them as they are
+    bool stats_previews_adopted = false;     // kept ones are shown all run, never drawn again
     void _adopt_kept_previews();
     std::uint64_t _stat_previews_key(bool& known) const;
     void _keep_drawn_previews();

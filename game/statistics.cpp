@@ -181,12 +181,10 @@ void GameController::_refresh_statistics() {
         const auto it = catch_totals.find(key);
         label->set_text(std::to_string(it == catch_totals.end() ? 0 : it->second));
     }
-    // The pictures kept from an earlier start are the menu's first ones; after that they are drawn
-    // whenever asked, as ever.
-    if (stats_previews_adopted) {
-        stats_previews_adopted = false;
-        return;
-    }
+    // Pictures kept from an earlier start are what a drawing would give: they stand for the whole
+    // run, and opening the dialog costs no drawing (the first one of a run would compile the 3D
+    // shaders' variants: 50 ms where the dialog opens).
+    if (stats_previews_adopted) return;
     for (const auto& view : stats_previews) view->render_once();
 }
 

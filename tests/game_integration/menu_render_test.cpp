@@ -147,17 +147,30 @@ TEST_F(KeptPreviews, AreShownAtTheNextStartWithoutBeingDrawn) {
     restart_with_kept([](std::string&) {});
     if (!ready()) return;
     GameController& c = *game_;
-    const std::vector<std::uint64_t> none(7, 0), once(7, 1);
+    const std::vector<std::uint64_t> none(7, 0);
     for (std::size_t i = 0; i < c.stats_previews.size(); ++i) {
         EXPECT_EQ(c.stats_previews[i]->update_mode(), OffscreenView::UpdateMode::Frozen);
         EXPECT_EQ(c.stats_previews[i]->image()->rgba, drawn[i]) << i;
     }
     frames(0.2);
     EXPECT_EQ(renders(), none);
-    // Asked for again later, they are drawn as ever.
+    // Nor when the dialog opens, or the menu shows again after a round: they are what a drawing gives.
     c._open_statistics();
+    frames(0.15);
+    shoot("mervak_statistics_opening_kept.png");
+    frames(0.8);
+    shoot("mervak_statistics_kept.png");
+    EXPECT_EQ(renders(), none);
+    c.stats_dialog->close();
+    frames(0.5);
+    c._start_game();
+    frames(0.3);
+    c._finish_game();
+    frames(0.3);
+    c._show_menu();
     frames(0.1);
-    EXPECT_EQ(renders(), once);
+    EXPECT_EQ(renders(), none);
+    for (std::size_t i = 0; i < c.stats_previews.size(); ++i) EXPECT_EQ(c.stats_previews[i]->image()->rgba, drawn[i]) << i;
 }
 
 TEST_F(KeptPreviews, ADamagedFileIsDrawnAgainAndKeptAfresh) {
