@@ -113,6 +113,7 @@ public:
     std::optional<std::vector<CollarSample>> preloaded_collar;
     std::optional<VestGuardCache> preloaded_guard;
     std::optional<DecodedSound> preloaded_mogg_sound;
+    std::shared_ptr<Image> preloaded_mogg_logo;
     void _take_preload(Preload preload);
 
     // ---- application focus -------------------------------------------------------------------
@@ -480,6 +481,14 @@ public:
     void _open_statistics();
     // The litter previews stop rendering, frozen for the round.
     void _stop_statistics_previews();
+    // The previews kept on disk from an earlier start take the place of the first drawing; without
+    // them (or with stale ones) they are drawn, and kept once the first frame has drawn them.
+    std::string stats_kept_path;             // empty: nothing is kept
+    std::uint64_t stats_kept_key = 0;
+    bool stats_previews_adopted = false;     // kept ones are shown all run, never drawn again
+    void _adopt_kept_previews();
+    std::uint64_t _stat_previews_key(bool& known) const;
+    void _keep_drawn_previews();
 
     // ---- backgrounds and the board link (backgrounds.cpp) ---------------------------------------
     static constexpr const char* DESKTOP_BACKGROUND = "assets/classroom_screen.png";

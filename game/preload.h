@@ -3,7 +3,7 @@
 // window and its GL context, which on a software renderer is the slowest part of start-up: the
 // models are read and parsed and given their detail levels (when something will draw them); beside
 // them, each on a worker of its own, the collar samples and the vest guard cache are read, the mogg
-// sting decoded and the fonts opened. The workers touch nothing shared; the main thread takes the
+// sting decoded, the fonts opened and the eye bar's lettering decoded. The workers touch nothing shared; the main thread takes the
 // results over once the window is up (GameController::_take_preload). Whatever failed to load is
 // simply left out, and start-up then loads it again itself and reports what is wrong.
 #include "engine/media/sound_decode.h"
@@ -20,6 +20,7 @@
 namespace mervak {
 
 struct Model;
+struct Image;
 class Font;
 
 // The interface's regular and bold faces, each falling back to the maths face for the signs they
@@ -36,6 +37,7 @@ struct Preload {
     std::optional<VestGuardCache> guard;
     std::optional<DecodedSound> mogg_sound;  // decoded on a second worker, beside the models
     InterfaceFonts fonts;                    // and the fonts on a third
+    std::shared_ptr<Image> mogg_logo;        // with the eye bar's lettering
 };
 
 // Starts the worker on the packaged data's paths, worked out here on the calling thread. With

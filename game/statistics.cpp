@@ -1,7 +1,9 @@
 // The statistics dialog: the lifetime catches of each kind of litter beside a small picture of it.
 // Each picture is a 3D view of its own, drawn once when the menu shows or the dialog opens and kept
 // as a still image; during a round none of them is drawn.
+#include "engine/platform/cache_folder.h"
 #include "engine/platform/data_paths.h"
+#include "engine/platform/durable_file.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 #include "engine/scene/model.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/texture_rect.h"
+#include "game/kept_pictures.h"
 #include "game/main.h"
 #include "ui/menu_dialog.h"
 
@@ -26,6 +29,14 @@ const Color LABEL_COLOUR = Color::hex("e6e9ee");
 const Color COUNT_COLOUR = Color::hex("8fd3ff");
 
 glm::dvec3 degrees(double x, double y, double z) { return glm::dvec3(x, y, z) * (glm::pi<double>() / 180.0); }
+
+std::string_view stat_scene(int kind, bool phone) {
+    return kind == 8 && phone ? ANDROID_PURINA_SCENE : ITEM_SCENES[static_cast<std::size_t>(kind)];
+}
+
+// What the previews are drawn with besides the models: the scene's shaders and the resolve of the samples.
+constexpr std::string_view PREVIEW_SHADERS[] = {"scene.vert", "scene.frag", "composite.vert", "composite.frag"};
+constexpr std::size_t MAX_KEYED_FILE_BYTES = 16u << 20;
 
 }  // namespace
 
@@ -57,7 +68,66 @@ bool GameController::_create_statistics() {
         count->set_mouse_filter(MouseFilter::Ignore);
         stats_labels[std::string(entry.key)] = count;
     }
+    _adopt_kept_previews();
     return true;
+}
+
+// Everything that decides the previews' pixels: the program, the GL driver, the pictures' size and
+// samples, the models' and the shaders' bytes. `known` is false when one of them cannot be told.
+std::uint64_t GameController::_stat_previews_key(bool& known) const {
+    PictureKey key;
+    known = false;
+    const std::string code = running_code_stamp();
+    const std::string driver = app.gl_driver();
+    if (code.empty() || driver.empty()) return 0;
+    key.add(MERVAK_VERSION);
+    key.add(code);
+    key.add(driver);
+    key.add(std::to_string(STAT_PREVIEW_SIZE) + "/" + std::to_string(stats_previews.front()->msaa));
+    std::vector<std::string> files;
+    for (const StatRow& entry : STAT_ROWS) files.push_back(data_path(stat_scene(entry.kind, _android_layout())));
+    for (std::string_view shader : PREVIEW_SHADERS) files.push_back(engine_shader_dir() + "/" + std::string(shader));
+    for (const std::string& file : files) {
+        const std::optional<std::string> bytes = read_file_bytes(file, MAX_KEYED_FILE_BYTES);
+        if (!bytes) return 0;
+        key.add(file);
+        key.add(*bytes);
+    }
+    known = true;
+    return key.value();
+}
+
+void GameController::_adopt_kept_previews() {
+    if (!app.has_gl() || stats_previews.empty()) return;
+    const std::string folder = user_cache_dir();
+    if (folder.empty()) return;
+    bool known = false;
+    stats_kept_key = _stat_previews_key(known);
+    if (!known) return;
+    stats_kept_path = folder + "/statistics_previews.bin";
+    auto kept = load_kept_pictures(stats_kept_path, stats_kept_key, stats_previews.size(), STAT_PREVIEW_SIZE,
+                                   STAT_PREVIEW_SIZE);
+    if (kept) {
+        for (std::size_t i = 0; i < kept->size(); ++i) stats_previews[i]->adopt_picture(std::move((*kept)[i].rgba));
+        stats_previews_adopted = true;
+        return;
+    }
+    // Not kept yet, or stale: the first frame draws them, and they are kept right after it.
+    app.call_after_next_frame([this] { _keep_drawn_previews(); });
+}
+
+void GameController::_keep_drawn_previews() {
+    std::vector<std::shared_ptr<const Image>> pictures;
+    for (const auto& view : stats_previews) {
+        if (view->render_count() == 0) return;  // not drawn at that frame: the next start tries again
+        pictures.push_back(view->image());
+    }
+    // Written once the frame is on the screen, not before its swap.
+    app.tree().call_deferred([this, pictures = std::move(pictures)] {
+        std::vector<const Image*> kept;
+        for (const auto& picture : pictures) kept.push_back(picture.get());
+        save_kept_pictures(stats_kept_path, stats_kept_key, kept);
+    });
 }
 
 bool GameController::_add_stat_preview(Control& row, int kind) {
@@ -72,8 +142,7 @@ bool GameController::_add_stat_preview(Control& row, int kind) {
     stats_previews.push_back(view);
     cell->set_texture(view->image());
 
-    const std::string_view scene =
-        kind == 8 && _android_layout() ? ANDROID_PURINA_SCENE : ITEM_SCENES[static_cast<std::size_t>(kind)];
+    const std::string_view scene = stat_scene(kind, _android_layout());
     std::string error;
     const auto litter = load_model(data_path(scene), error);
     if (!litter) return _fail(error);
@@ -112,6 +181,10 @@ void GameController::_refresh_statistics() {
         const auto it = catch_totals.find(key);
         label->set_text(std::to_string(it == catch_totals.end() ? 0 : it->second));
     }
+    // Pictures kept from an earlier start are what a drawing would give: they stand for the whole
+    // run, and opening the dialog costs no drawing (the first one of a run would compile the 3D
+    // shaders' variants: 50 ms where the dialog opens).
+    if (stats_previews_adopted) return;
     for (const auto& view : stats_previews) view->render_once();
 }
 

@@ -7,6 +7,9 @@
 #
 #   bash scripts/startup_vs_floor.sh [build dir] [runs]      (defaults: build/release, 30 of each)
 #
+# The game keeps its statistics previews in the user's cache folder, so every start but the first
+# shows them without drawing them. MERVAK_BENCH_COLD=1 removes them before each run: the first start.
+#
 # Needs a display: $DISPLAY when set, else an Xvfb of its own on :$MERVAK_BENCH_DISPLAY (99).
 # hyperfine comes with `bash scripts/bootstrap.sh --bench`. Progress goes to a scratch folder.
 set -euo pipefail
@@ -32,13 +35,17 @@ trap cleanup EXIT
 source scripts/bench_display.sh
 export XDG_DATA_HOME="$scratch/data" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 
+kept_previews="${XDG_CACHE_HOME:-$HOME/.cache}/mervak/statistics_previews.bin"
+prepare=()
+[[ ${MERVAK_BENCH_COLD:-0} == 1 ]] && prepare=(--prepare "rm -f $kept_previews")
+
 measure() {  # label, then the prefix that pins the processes (may be empty)
   local label=$1; shift
   # hyperfine runs one command's runs in a row, so the two take turns in short blocks: a busy
   # spell on the machine then falls on both alike.
   local round
   for round in $(seq 1 "$rounds"); do
-    hyperfine -N --style none --warmup 1 --runs "$block" --export-json "$scratch/$label.$round.json" \
+    hyperfine -N --style none --warmup 1 --runs "$block" "${prepare[@]}" --export-json "$scratch/$label.$round.json" \
       -n floor "$* $floor" -n game "$* $game --frames=1" >/dev/null 2>&1
   done
   python3 - "$label" "$scratch/$label".*.json <<'PY'
@@ -56,6 +63,7 @@ PY
 peak_kb() {  # median maximum resident set of five runs, in kB
   local out=()
   for _ in 1 2 3 4 5; do
+    [[ ${MERVAK_BENCH_COLD:-0} == 1 ]] && rm -f "$kept_previews"
     /usr/bin/time -f '%M' -o "$scratch/rss" "$@" >/dev/null 2>&1
     out+=("$(tail -1 "$scratch/rss")")
   done

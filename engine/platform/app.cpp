@@ -240,6 +240,17 @@ void App::draw_frame() {
     if (gl_window_) gl_window_->swap();
 }
 
+std::string App::gl_driver() const {
+    if (!has_gl()) return {};
+    std::string out;
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        out += text ? text : "";
+        out += '\n';
+    }
+    return out;
+}
+
 void App::call_after_next_frame(std::function<void()> fn) { after_frame_.push_back(std::move(fn)); }
 
 Image App::read_frame() const {

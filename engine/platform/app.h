@@ -126,6 +126,8 @@ public:
     const float* clear_colour() const { return clear_colour_; }
     void set_clear_before_draw(bool on) { clear_before_draw_ = on; }
     bool has_gl() const { return sdl_window() != nullptr; }
+    // The GL driver as it names itself (vendor, renderer, version); empty without a context.
+    std::string gl_driver() const;
 
     // ---- test seams (also what the loop itself runs) -----------------------------------------
     // One fixed tick of `delta` seconds.

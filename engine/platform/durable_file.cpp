@@ -65,7 +65,7 @@ std::optional<std::string> read_file_bytes(const std::string& path, std::size_t 
     return out;
 }
 
-bool write_new_file(const std::string& path, std::string_view bytes) {
+bool write_new_file(const std::string& path, std::string_view bytes, bool to_disk) {
     const std::wstring name = wide(path);
     if (_wunlink(name.c_str()) != 0 && errno != ENOENT) return false;
     const int fd = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -76,7 +76,7 @@ bool write_new_file(const std::string& path, std::string_view bytes) {
         if (n <= 0) ok = false;
         else bytes.remove_prefix(static_cast<size_t>(n));
     }
-    if (ok) ok = _commit(fd) == 0;
+    if (ok && to_disk) ok = _commit(fd) == 0;
     if (_close(fd) != 0) ok = false;
     return ok;
 }
@@ -117,7 +117,7 @@ std::optional<std::string> read_file_bytes(const std::string& path, std::size_t 
     return out;
 }
 
-bool write_new_file(const std::string& path, std::string_view bytes) {
+bool write_new_file(const std::string& path, std::string_view bytes, bool to_disk) {
     // Unlinking removes a planted link itself, never what it points to; O_EXCL then refuses anything
     // that appears in its place in between, and O_NOFOLLOW a link among them.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
@@ -130,7 +130,7 @@ bool write_new_file(const std::string& path, std::string_view bytes) {
         if (n <= 0) ok = false;
         else bytes.remove_prefix(static_cast<size_t>(n));
     }
-    if (ok) ok = ::fsync(fd) == 0;
+    if (ok && to_disk) ok = ::fsync(fd) == 0;
     // close can report a delayed write error (network and some flash file systems).
     if (::close(fd) != 0) ok = false;
     return ok;

@@ -16,8 +16,10 @@ std::optional<std::string> read_file_bytes(const std::string& path, std::size_t 
 // Writes `bytes` into a new file at `path` and onto the disk (fsync), so a rename that follows can never
 // expose an empty or half-written file. Whatever stood at `path` before is unlinked first, not opened:
 // a link planted there is removed rather than followed, and the file is created exclusively, so another
-// file can never receive the data. False on any error.
-bool write_new_file(const std::string& path, std::string_view bytes);
+// file can never receive the data. False on any error. Without `to_disk` the data is left to the
+// system's own schedule: for files that are checked when read and can always be made again (a
+// cache), where waiting for the disk would only stall the game.
+bool write_new_file(const std::string& path, std::string_view bytes, bool to_disk = true);
 
 // Renames `from` to `to`, replacing `to`. On POSIX the folder is synced afterwards, so the new name is on
 // the disk too; `sync_folder` false leaves that to a later rename in the same folder. True when the file

@@ -38,6 +38,13 @@ void OffscreenView::mark_rendered() {
     ++image_->serial;
 }
 
+void OffscreenView::adopt_picture(std::vector<std::uint8_t> rgba) {
+    mode_ = UpdateMode::Frozen;
+    image_->rgba = std::move(rgba);
+    image_->rgba.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    ++image_->serial;
+}
+
 const std::vector<OffscreenView*>& OffscreenView::live_views() { return registry(); }
 
 }  // namespace mervak

@@ -37,6 +37,9 @@ public:
     void freeze() { mode_ = UpdateMode::Frozen; }
     // The renderer calls this after drawing the view: the picture is kept until asked again.
     void mark_rendered();
+    // A picture of this view kept from an earlier drawing (of the same size): shown as it is, and the
+    // view is not drawn for it. It does not count as a render.
+    void adopt_picture(std::vector<std::uint8_t> rgba);
     std::uint64_t render_count() const { return render_count_; }
 
     // Starts transparent at the view's size; filled by the renderer.

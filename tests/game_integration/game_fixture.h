@@ -93,6 +93,7 @@ protected:
     }
 
     std::filesystem::path data_home_;  // XDG_DATA_HOME while the game runs: its progress goes there
+                                       // (and its cache folder, XDG_CACHE_HOME, is cache/ in it)
     std::unique_ptr<App> app_;
     GameController* game_ = nullptr;
 
@@ -102,6 +103,8 @@ private:
         if (!mkdtemp(folder.data())) throw std::system_error(errno, std::generic_category(), folder);
         data_home_ = folder;
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        // Each game its own cache too: pictures kept by one test are never another's first ones.
+        setenv("XDG_CACHE_HOME", (data_home_ / "cache").c_str(), 1);
     }
 
     std::filesystem::path shots_;

@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/texture_rect.h"
+#include "game/kept_pictures.h"
 #include "tests/game_integration/game_fixture.h"
 #include "ui/menu_dialog.h"
 
@@ -14,6 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +115,75 @@ TEST_F(MenuScreens, PreviewsAreDrawnOnceWhenAskedAndNeverDuringARound) {
     EXPECT_EQ(renders(), thrice);
     frames(0.5);
     EXPECT_EQ(renders(), thrice);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class KeptPreviews : public MenuScreens {
+protected:
+    // The previews the first start drew, and the file it kept them in; then the game is started
+    // again with that file, as `change` leaves it, in its fresh cache folder.
+    void restart_with_kept(const std::function<void(std::string&)>& change) {
+        frames(0.2);
+        for (const auto& view : game_->stats_previews) drawn.push_back(view->image()->rgba);
+        std::string kept = file_bytes(game_->stats_kept_path);
+        ASSERT_FALSE(kept.empty()) << "nothing kept at " << game_->stats_kept_path;
+        change(kept);
+        TearDown();
+        open_window();
+        if (stopped()) return;
+        const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_CACHE_HOME")) / "mervak";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "statistics_previews.bin", std::ios::binary) << kept;
+        start_game();
+    }
+    std::vector<std::vector<std::uint8_t>> drawn;
+};
+
+TEST_F(KeptPreviews, AreShownAtTheNextStartWithoutBeingDrawn) {
+    restart_with_kept([](std::string&) {});
+    if (!ready()) return;
+    GameController& c = *game_;
+    const std::vector<std::uint64_t> none(7, 0);
+    for (std::size_t i = 0; i < c.stats_previews.size(); ++i) {
+        EXPECT_EQ(c.stats_previews[i]->update_mode(), OffscreenView::UpdateMode::Frozen);
+        EXPECT_EQ(c.stats_previews[i]->image()->rgba, drawn[i]) << i;
+    }
+    frames(0.2);
+    EXPECT_EQ(renders(), none);
+    // Nor when the dialog opens, or the menu shows again after a round: they are what a drawing gives.
+    c._open_statistics();
+    frames(0.15);
+    shoot("mervak_statistics_opening_kept.png");
+    frames(0.8);
+    shoot("mervak_statistics_kept.png");
+    EXPECT_EQ(renders(), none);
+    c.stats_dialog->close();
+    frames(0.5);
+    c._start_game();
+    frames(0.3);
+    c._finish_game();
+    frames(0.3);
+    c._show_menu();
+    frames(0.1);
+    EXPECT_EQ(renders(), none);
+    for (std::size_t i = 0; i < c.stats_previews.size(); ++i) EXPECT_EQ(c.stats_previews[i]->image()->rgba, drawn[i]) << i;
+}
+
+TEST_F(KeptPreviews, ADamagedFileIsDrawnAgainAndKeptAfresh) {
+    restart_with_kept([](std::string& kept) { kept[kept.size() / 2] ^= 0x40; });
+    if (!ready()) return;
+    GameController& c = *game_;
+    EXPECT_EQ(renders(), std::vector<std::uint64_t>(7, 0));
+    frames(0.2);
+    EXPECT_EQ(renders(), std::vector<std::uint64_t>(7, 1));
+    for (std::size_t i = 0; i < c.stats_previews.size(); ++i) EXPECT_EQ(c.stats_previews[i]->image()->rgba, drawn[i]) << i;
+    const auto kept = load_kept_pictures(c.stats_kept_path, c.stats_kept_key, 7, 144, 144);
+    ASSERT_TRUE(kept);
+    for (std::size_t i = 0; i < kept->size(); ++i) EXPECT_EQ((*kept)[i].rgba, drawn[i]) << i;
 }
 
 TEST_F(MenuScreens, TheDialogsBlurAndDimTheMenuBehindThem) {

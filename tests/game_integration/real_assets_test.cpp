@@ -211,7 +211,7 @@ TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
     ASSERT_TRUE(preloaded_character);
     ASSERT_TRUE(preloaded_character->meshes[0]->surfaces[0].lod_levels) << "detail levels made on the worker";
     const std::vector<CollarSample> collar = *preload.collar;
-    ASSERT_TRUE(preload.mogg_sound && preload.fonts.regular && preload.fonts.bold);
+    ASSERT_TRUE(preload.mogg_sound && preload.fonts.regular && preload.fonts.bold && preload.mogg_logo);
     const std::size_t sting_samples = preload.mogg_sound->samples.size();
     const std::shared_ptr<Font> regular = preload.fonts.regular, bold = preload.fonts.bold;
 
@@ -227,7 +227,8 @@ TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
     EXPECT_FALSE(game->preloaded_collar || game->preloaded_guard) << "taken, not kept twice";
     EXPECT_EQ(default_theme().font, regular);
     EXPECT_EQ(game->bold_font, bold);
-    EXPECT_FALSE(game->preloaded_fonts.regular || game->preloaded_fonts.bold || game->preloaded_mogg_sound);
+    EXPECT_FALSE(game->preloaded_fonts.regular || game->preloaded_fonts.bold || game->preloaded_mogg_sound ||
+                 game->preloaded_mogg_logo);
     EXPECT_NEAR(game->mogg_audio->length(), static_cast<double>(sting_samples) / AudioDevice::kChannels / AudioDevice::kFrequency, 1e-9);
     EXPECT_GT(game->guard_data.resolution, 0);
     clear_model_cache();

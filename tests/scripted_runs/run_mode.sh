@@ -8,7 +8,7 @@ binary=$1 expected=$2 shots=$3
 shift 3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mervak-mode.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home"
+export XDG_DATA_HOME="$scratch/data" HOME="$scratch/home" XDG_CACHE_HOME="$scratch/home/.cache"
 mkdir -p "$HOME" "$XDG_DATA_HOME/mervak"
 echo '{"version": 3, "total_points": 77, "counts": {}}' >"$XDG_DATA_HOME/mervak/progress.json"
 cp "$XDG_DATA_HOME/mervak/progress.json" "$scratch/player.json"

@@ -1,0 +1,17 @@
+#pragma once
+// Where the game keeps what it can always make again (pictures drawn once and kept for the next
+// start), and what tells such a file that the program that wrote it is not the one running now.
+#include <string>
+
+namespace mervak {
+
+// The per-user cache folder for the game, made when missing: $XDG_CACHE_HOME/mervak (an absolute
+// one), else ~/.cache/mervak; on Windows and Android a "cache" folder in the game's own user folder.
+// Empty when there is none, and then nothing is cached.
+std::string user_cache_dir();
+
+// The running program's file, as its size and modification time: a rebuilt or updated game has
+// another. Empty when it cannot be told, and then nothing is cached.
+std::string running_code_stamp();
+
+}  // namespace mervak
