@@ -65,8 +65,10 @@ void ScriptedRun::resume() {
             });
             return;
         case Kind::Wait:
+            // Seconds of the game's own time: counted from the frame whose picture the step saw to
+            // the start of a later frame, so a slow frame's drawing never eats into them.
             running_ = true;
-            poll_wait(static_cast<double>(app_.ticks_msec()) + step.seconds * 1000.0);
+            poll_wait(static_cast<double>(app_.frame_started_msec()) + step.seconds * 1000.0);
             return;
         case Kind::Until:
             running_ = true;
@@ -79,7 +81,7 @@ void ScriptedRun::resume() {
 
 void ScriptedRun::poll_wait(double deadline_ms) {
     app_.call_after_next_frame([this, deadline_ms] {
-        if (static_cast<double>(app_.ticks_msec()) >= deadline_ms) {
+        if (static_cast<double>(app_.frame_started_msec()) >= deadline_ms) {
             resume();
         } else {
             poll_wait(deadline_ms);

@@ -2,6 +2,7 @@
 #include "engine/platform/app.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -200,6 +201,7 @@ void App::step_frame(double delta) {
     // What asked for this frame is served by it; whatever asks from here on asks for the next. A
     // timer asked for before the frame is not due yet, so it carries on from here.
     const double timer_asked_before = tree_->seconds_to_requested_frame();
+    frame_started_msec_ = ticks_msec();
     events_since_frame_ = false;
     tree_->clear_frame_requests();
     if (delegate_) delegate_->on_frame(delta);

@@ -150,6 +150,9 @@ public:
 
     // ---- time and console --------------------------------------------------------------------
     std::int64_t ticks_msec() const { return clock_.ticks_msec(); }
+    // The clock when the last frame began: what has moved on screen has moved up to this moment,
+    // however long that frame then took to draw.
+    std::int64_t frame_started_msec() const { return frame_started_msec_; }
     Clock& clock() { return clock_; }
     // One console line to stdout, flushed at once (tests also find it in printed_lines()).
     void print(std::string_view line);
@@ -246,6 +249,7 @@ private:
     std::unique_ptr<GlWindow> gl_window_;
     std::unique_ptr<SceneTree> tree_;
     Clock clock_;
+    std::int64_t frame_started_msec_ = 0;
     FixedStep fixed_step_;
     std::string os_name_;
     std::string display_name_;
