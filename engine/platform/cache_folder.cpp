@@ -22,15 +22,8 @@ namespace {
 
 std::filesystem::path cache_base() {
 #if !defined(_WIN32) && !defined(__ANDROID__)
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "mervak";
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-        const passwd* pw = getpwuid(getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !home[0]) return {};
-    return std::filesystem::path(home) / ".cache" / "mervak";
+    const std::filesystem::path base = xdg_base_dir("XDG_CACHE_HOME", ".cache");
+    return base.empty() ? base : base / "mervak";
 #else
     std::filesystem::path dir;
     if (char* pref = SDL_GetPrefPath("", "mervak")) {
@@ -60,6 +53,20 @@ std::filesystem::path running_code_file() {
 }
 
 }  // namespace
+
+#if !defined(_WIN32) && !defined(__ANDROID__)
+std::filesystem::path xdg_base_dir(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !home[0]) return {};
+    return std::filesystem::path(home) / fallback;
+}
+#endif
 
 std::string user_cache_dir() {
     const std::filesystem::path dir = cache_base();

@@ -7,36 +7,17 @@
 
 #include "engine/core/file_open.h"
 #include "engine/platform/app.h"
+#include "engine/platform/cache_folder.h"
 
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
 #include <cstdio>
 #else
-#include <pwd.h>
 #include <unistd.h>
 #endif
 
 namespace mervak {
-
-namespace {
-
-#if !defined(_WIN32) && !defined(__ANDROID__)
-// $XDG_DATA_HOME when it is an absolute path (a relative one is to be ignored), else ~/.local/share.
-std::filesystem::path xdg_data_home() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-        const passwd* pw = getpwuid(getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !home[0]) return {};
-    return std::filesystem::path(home) / ".local" / "share";
-}
-#endif
-
-}  // namespace
 
 void attach_parent_console() {
 #ifdef _WIN32
@@ -59,7 +40,7 @@ std::int64_t App::process_id() const {
 std::string App::user_data_dir() {
     std::filesystem::path dir;
 #if !defined(_WIN32) && !defined(__ANDROID__)
-    const std::filesystem::path base = xdg_data_home();
+    const std::filesystem::path base = xdg_base_dir("XDG_DATA_HOME", ".local/share");
     if (!base.empty()) dir = base / "mervak";
 #else
     if (char* pref = SDL_GetPrefPath("", "mervak")) {
