@@ -1,10 +1,11 @@
 #include "game/kept_pictures.h"
 
+#include "engine/core/look_hash.h"
 #include "engine/platform/durable_file.h"
 
 #include <cstdio>
-#include <cstring>
 #include <random>
+#include <string_view>
 
 namespace mervak {
 
@@ -13,23 +14,7 @@ namespace {
 constexpr std::string_view MAGIC = "MERVAK-PICTURES-1";
 constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
 
-// FNV-1a taken eight bytes at a step, each step's product turned so that the high bits reach the
-// low ones: eight times faster than byte by byte over the half megabyte of models and pictures
-// (under a millisecond), and still changed by any changed byte.
-std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + i, 8);
-        hash = (hash ^ word) * 1099511628211ull;
-        hash ^= hash >> 29;
-    }
-    for (; i < bytes.size(); ++i) {
-        hash ^= static_cast<unsigned char>(bytes[i]);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
+std::uint64_t checksum(std::string_view bytes) { return LookHash().bytes(bytes.data(), bytes.size()).value(); }
 
 void put_u64(std::string& out, std::uint64_t v) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -45,12 +30,6 @@ bool get_u64(std::string_view& in, std::uint64_t& v) {
 
 }  // namespace
 
-void PictureKey::add(std::string_view piece) {
-    const std::uint64_t length = piece.size();
-    hash_ = fnv1a(std::string_view(reinterpret_cast<const char*>(&length), sizeof length), hash_);
-    hash_ = fnv1a(piece, hash_);
-}
-
 // The file: the magic, the key, the count, then each picture's width, height and pixels, and last the
 // checksum of all that comes before it. Numbers are 64-bit little-endian.
 std::optional<std::vector<Image>> load_kept_pictures(const std::string& path, std::uint64_t key, std::size_t count,
@@ -60,8 +39,8 @@ std::optional<std::vector<Image>> load_kept_pictures(const std::string& path, st
     std::string_view body(*file);
     std::string_view tail = body.substr(body.size() - 8);
     body.remove_suffix(8);
-    std::uint64_t checksum = 0;
-    if (!get_u64(tail, checksum) || checksum != fnv1a(body)) return std::nullopt;
+    std::uint64_t stored = 0;
+    if (!get_u64(tail, stored) || stored != checksum(body)) return std::nullopt;
     if (body.substr(0, MAGIC.size()) != MAGIC) return std::nullopt;
     body.remove_prefix(MAGIC.size());
     std::uint64_t stored_key = 0, stored_count = 0;
@@ -92,7 +71,7 @@ bool save_kept_pictures(const std::string& path, std::uint64_t key, const std::v
         put_u64(out, static_cast<std::uint64_t>(picture->height));
         out.append(reinterpret_cast<const char*>(picture->rgba.data()), picture->rgba.size());
     }
-    put_u64(out, fnv1a(out));
+    put_u64(out, checksum(out));
     // A name of its own, so two games starting at once never write into one file.
     const std::string part = path + "." + std::to_string(std::random_device{}()) + ".part";
     // Not forced onto the disk: a file cut short by a power loss fails its checksum and is drawn again.

@@ -9,20 +9,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace mervak {
-
-// FNV-1a over everything fed in, each piece with its length so that pieces cannot run together.
-class PictureKey {
-public:
-    void add(std::string_view piece);
-    std::uint64_t value() const { return hash_; }
-
-private:
-    std::uint64_t hash_ = 14695981039346656037ull;
-};
 
 // `count` pictures of `width` × `height` from `path` when the file holds exactly those under `key`;
 // nothing otherwise (missing, stale, truncated or damaged).

@@ -487,7 +487,7 @@ public:
     std::uint64_t stats_kept_key = 0;
     bool stats_previews_adopted = false;     // kept ones are shown all run, never drawn again
     void _adopt_kept_previews();
-    std::uint64_t _stat_previews_key(bool& known) const;
+    std::optional<std::uint64_t> _stat_previews_key() const;
     void _keep_drawn_previews();
 
     // ---- backgrounds and the board link (backgrounds.cpp) ---------------------------------------

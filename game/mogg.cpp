@@ -28,7 +28,6 @@ bool GameController::_create_mogged_tag() {
     const std::string path = data_path(MOGG_LOGO);
     // Decoded while the window was made, when it could be; else here.
     auto logo = preloaded_mogg_logo ? std::move(preloaded_mogg_logo) : load_image_file(path, error);
-    preloaded_mogg_logo.reset();
     if (!logo) return _fail(path + ": cannot load the eye bar's lettering (" + error + ")");
     mogged_tag = model->add_child(std::make_unique<MoggedTag>(std::move(logo)));
     return true;

@@ -69,7 +69,9 @@ std::future<Preload> start_preload(bool detail_levels) {
         // as long as the character to decode, the collar's data and the fonts a little less: each has
         // a thread of its own, so all are done about when the character is.
         auto items = std::async(std::launch::async, [&litter, detail_levels] {
-            yield_to_the_window(); return load_models(litter, detail_levels); });
+            yield_to_the_window();
+            return load_models(litter, detail_levels);
+        });
         auto fonts = std::async(std::launch::async, [regular, bold, signs, lettering] {
             yield_to_the_window();
             std::string failure;

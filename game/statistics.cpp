@@ -1,6 +1,7 @@
 // The statistics dialog: the lifetime catches of each kind of litter beside a small picture of it.
 // Each picture is a 3D view of its own, drawn once when the menu shows or the dialog opens and kept
 // as a still image; during a round none of them is drawn.
+#include "engine/core/look_hash.h"
 #include "engine/platform/cache_folder.h"
 #include "engine/platform/data_paths.h"
 #include "engine/platform/durable_file.h"
@@ -73,27 +74,22 @@ bool GameController::_create_statistics() {
 }
 
 // Everything that decides the previews' pixels: the program, the GL driver, the pictures' size and
-// samples, the models' and the shaders' bytes. `known` is false when one of them cannot be told.
-std::uint64_t GameController::_stat_previews_key(bool& known) const {
-    PictureKey key;
-    known = false;
+// samples, the models' and the shaders' bytes. Nothing when one of them cannot be told.
+std::optional<std::uint64_t> GameController::_stat_previews_key() const {
     const std::string code = running_code_stamp();
     const std::string driver = app.gl_driver();
-    if (code.empty() || driver.empty()) return 0;
-    key.add(MERVAK_VERSION);
-    key.add(code);
-    key.add(driver);
-    key.add(std::to_string(STAT_PREVIEW_SIZE) + "/" + std::to_string(stats_previews.front()->msaa));
+    if (code.empty() || driver.empty()) return std::nullopt;
+    LookHash key;
+    key.piece(MERVAK_VERSION).piece(code).piece(driver);
+    key.piece(std::to_string(STAT_PREVIEW_SIZE) + "/" + std::to_string(stats_previews.front()->msaa));
     std::vector<std::string> files;
     for (const StatRow& entry : STAT_ROWS) files.push_back(data_path(stat_scene(entry.kind, _android_layout())));
     for (std::string_view shader : PREVIEW_SHADERS) files.push_back(engine_shader_dir() + "/" + std::string(shader));
     for (const std::string& file : files) {
         const std::optional<std::string> bytes = read_file_bytes(file, MAX_KEYED_FILE_BYTES);
-        if (!bytes) return 0;
-        key.add(file);
-        key.add(*bytes);
+        if (!bytes) return std::nullopt;
+        key.piece(file).piece(*bytes);
     }
-    known = true;
     return key.value();
 }
 
@@ -101,9 +97,9 @@ void GameController::_adopt_kept_previews() {
     if (!app.has_gl() || stats_previews.empty()) return;
     const std::string folder = user_cache_dir();
     if (folder.empty()) return;
-    bool known = false;
-    stats_kept_key = _stat_previews_key(known);
-    if (!known) return;
+    const std::optional<std::uint64_t> key = _stat_previews_key();
+    if (!key) return;
+    stats_kept_key = *key;
     stats_kept_path = folder + "/statistics_previews.bin";
     auto kept = load_kept_pictures(stats_kept_path, stats_kept_key, stats_previews.size(), STAT_PREVIEW_SIZE,
                                    STAT_PREVIEW_SIZE);

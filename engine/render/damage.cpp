@@ -39,15 +39,6 @@ PixelRect PixelRect::clipped(const PixelRect& b) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-LookHash& LookHash::bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        h_ ^= p[i];
-        h_ *= 1099511628211ull;
-    }
-    return *this;
-}
-
 std::vector<PixelRect> merge_rects(std::vector<PixelRect> rects, std::size_t most) {
     std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
     most = std::max<std::size_t>(most, 1);

@@ -5,6 +5,8 @@
 // vanished or appeared damages its rectangle. A surface that only bent (the same key apart from its
 // blend weights) damages just the part its blend shapes move, then and now. The damage comes back
 // as a few rectangles, merged where that costs little.
+#include "engine/core/look_hash.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,20 +31,6 @@ struct Footprint {
     std::uint64_t unbent = 0;     // the same without the blend weights; 0 for a surface that never bends
     PixelRect rect;               // every pixel it can touch
     PixelRect bent;               // the pixels its blend shapes move it over, at these weights
-};
-
-// A running hash of plain values (FNV-1a over their bytes).
-class LookHash {
-public:
-    template <class T>
-    LookHash& add(const T& value) {
-        return bytes(&value, sizeof(T));
-    }
-    LookHash& bytes(const void* data, std::size_t size);
-    std::uint64_t value() const { return h_; }
-
-private:
-    std::uint64_t h_ = 1469598103934665603ull;
 };
 
 class Damage {

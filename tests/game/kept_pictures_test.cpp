@@ -1,5 +1,6 @@
 // Pictures kept on disk between starts: they come back exactly, and a file that is not exactly what
 // this start would have written (another key, shape or count, cut short, damaged, grown) is not used.
+#include "engine/core/look_hash.h"
 #include "game/kept_pictures.h"
 
 #include <gtest/gtest.h>
@@ -92,13 +93,13 @@ TEST_F(KeptPictures, AnythingButTheExactFileIsNotUsed) {
 }
 
 TEST(PictureKeys, PiecesDoNotRunTogether) {
-    PictureKey a, b, c;
-    a.add("ab");
-    a.add("c");
-    b.add("a");
-    b.add("bc");
-    c.add("ab");
-    c.add("c");
+    LookHash a, b, c;
+    a.piece("ab");
+    a.piece("c");
+    b.piece("a");
+    b.piece("bc");
+    c.piece("ab");
+    c.piece("c");
     EXPECT_NE(a.value(), b.value());
     EXPECT_EQ(a.value(), c.value());
 }
