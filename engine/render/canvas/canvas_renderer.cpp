@@ -317,8 +317,10 @@ void CanvasRenderer::draw(const DrawList& list, int w, int h) {
                 glBindSampler(1, samplers_[2]);
                 sp->set("u_screen_texture", 1);
             }
-            for (const auto& [name, value] : b.shader->parameters) {
-                if (!sp->has(name)) continue;
+            for (const auto& [key, value] : b.shader->parameters) {
+                if (!sp->has(key)) continue;
+                // clang before 16 will not let a lambda capture a structured binding: name it plainly.
+                const auto& name = key;
                 std::visit(
                     [&](const auto& v) {
                         using T = std::decay_t<decltype(v)>;
