@@ -65,15 +65,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mervak: %s\n", game->startup_error.c_str());
         return 1;
     }
-    const int code = app->run();
 #ifndef __ANDROID__
     // Quitting is instant: the progress is written first, then the process ends without taking the
     // scene, the GL context and the window apart piece by piece, which the system reclaims at once
     // (on a software renderer that teardown alone took 20 ms). Phones end through their own activity.
-    game->_shutdown_progress();
-    std::fflush(nullptr);
-    std::_Exit(code);
+    return app->run([game](int code) {
+        game->_shutdown_progress();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    });
 #else
-    return code;
+    return app->run();
 #endif
 }

@@ -21,7 +21,11 @@ namespace mervak {
 namespace {
 
 std::filesystem::path cache_base() {
-#if !defined(_WIN32) && !defined(__ANDROID__)
+#if defined(__EMSCRIPTEN__)
+    // The page's files live in memory and whatever lasts is copied to the browser's store; pictures
+    // it can draw again in a moment are not worth that copy.
+    return {};
+#elif !defined(_WIN32) && !defined(__ANDROID__)
     const std::filesystem::path base = xdg_base_dir("XDG_CACHE_HOME", ".cache");
     return base.empty() ? base : base / "mervak";
 #else
@@ -36,7 +40,9 @@ std::filesystem::path cache_base() {
 
 // The file the running code came from: the executable, or on Android the game's shared library.
 std::filesystem::path running_code_file() {
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+    return {};  // nothing is cached in the browser (cache_base)
+#elif defined(_WIN32)
     wchar_t name[MAX_PATH];
     const DWORD n = GetModuleFileNameW(nullptr, name, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return {};
@@ -85,7 +91,7 @@ std::string running_code_stamp() {
     if (ec) return {};
     const auto written = std::filesystem::last_write_time(file, ec);
     if (ec) return {};
-    return std::to_string(size) + ":" + std::to_string(written.time_since_epoch().count());
+    return std::to_string(size) + ":" + std::to_string(static_cast<long long>(written.time_since_epoch().count()));
 }
 
 }  // namespace mervak

@@ -18,6 +18,9 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -81,6 +84,8 @@ bool write_new_file(const std::string& path, std::string_view bytes, bool to_dis
     return ok;
 }
 
+std::optional<bool> durable_writes_kept() { return true; }
+
 bool replace_file(const std::string& from, const std::string& to, bool) {
     // Write-through makes the rename itself durable; there is no folder to sync on Windows.
     return MoveFileExW(wide(from).c_str(), wide(to).c_str(),
@@ -136,6 +141,30 @@ bool write_new_file(const std::string& path, std::string_view bytes, bool to_dis
     return ok;
 }
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+// The page's store (web/mervak_pre.js) copies the data folder into IndexedDB, one copy after another.
+EM_JS(void, store_files_now, (), { Module.mervakStore.store(); });
+EM_JS(int, store_state, (), { return Module.mervakStore.state(); });
+}  // namespace
+
+bool replace_file(const std::string& from, const std::string& to, bool sync_folder) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    if (sync_folder) store_files_now();
+    return true;
+}
+
+std::optional<bool> durable_writes_kept() {
+    const int state = store_state();
+    if (state < 0) return std::nullopt;
+    return state > 0;
+}
+
+#else
+
+std::optional<bool> durable_writes_kept() { return true; }
+
 bool replace_file(const std::string& from, const std::string& to, bool sync_folder) {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     if (!sync_folder) return true;
@@ -150,6 +179,8 @@ bool replace_file(const std::string& from, const std::string& to, bool sync_fold
     ::close(dfd);
     return synced;
 }
+
+#endif  // __EMSCRIPTEN__
 
 #endif
 

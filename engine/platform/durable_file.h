@@ -26,6 +26,11 @@ bool write_new_file(const std::string& path, std::string_view bytes, bool to_dis
 // is in place.
 bool replace_file(const std::string& from, const std::string& to, bool sync_folder = true);
 
+// Whether everything written so far is kept. The disk keeps a file once fsync returns: always true there.
+// The browser keeps its files in IndexedDB behind an in-memory file system, copied there after each
+// synced rename: empty while that copy is still under way, then whether it succeeded.
+std::optional<bool> durable_writes_kept();
+
 // Makes the folder that holds `path`, with its parents, when it is missing. True when it is there.
 bool make_parent_folder(const std::string& path);
 

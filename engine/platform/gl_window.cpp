@@ -1,7 +1,7 @@
 #include "engine/platform/gl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 namespace mervak {
 
@@ -10,7 +10,7 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
-#ifdef __ANDROID__
+#if MERVAK_GLES
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -41,7 +41,10 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+#ifndef __EMSCRIPTEN__
+    // The browser paces its frames itself (requestAnimationFrame).
     SDL_GL_SetSwapInterval(1);
+#endif
     return true;
 }
 

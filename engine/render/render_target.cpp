@@ -1,6 +1,6 @@
 #include "engine/render/render_target.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 namespace mervak {
 
@@ -23,7 +23,7 @@ int max_msaa_samples() {
 }
 
 bool can_read_multisample_textures() {
-#ifdef __ANDROID__
+#if MERVAK_GLES
     return false;
 #else
     return epoxy_is_desktop_gl() && epoxy_gl_version() >= 32;
@@ -31,7 +31,7 @@ bool can_read_multisample_textures() {
 }
 
 void set_srgb_encoding(bool on) {
-#ifdef __ANDROID__
+#if MERVAK_GLES
     (void)on;
 #else
     if (on)
@@ -63,6 +63,9 @@ bool RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
     height_ = height;
     samples_ = samples;
     resolve_ = resolve;
+#if !MERVAK_GLES
+    // Only asked for where shaders can read the samples (can_read_multisample_textures): OpenGL ES 3.0
+    // has no multisampled textures.
     if (resolve != Resolve::Blit) {
         glGenFramebuffers(1, &msaa_fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
@@ -76,6 +79,7 @@ bool RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (resolve == Resolve::Reader) return true;
     }
+#endif
     glGenTextures(1, &resolve_texture_);
     glBindTexture(GL_TEXTURE_2D, resolve_texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

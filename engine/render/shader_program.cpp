@@ -2,7 +2,7 @@
 
 #include "engine/core/file_open.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/gtc/type_ptr.hpp>
 
 #include <fstream>
@@ -13,7 +13,7 @@
 namespace mervak {
 
 const char* glsl_header() {
-#ifdef __ANDROID__
+#if MERVAK_GLES
     return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 #else
     return "#version 330 core\n";
