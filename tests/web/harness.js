@@ -101,8 +101,11 @@ function killGroup(proc) {
 }
 
 // Chromium, headless, with WebGL 2 on SwiftShader (4 samples), its profile in `profileDir` (kept, so a
-// second launch on the same folder finds the first one's storage). `flags` adds to the command line.
-async function launch(profileDir, { flags = [], dpr = 1, width = 700, height = 1000 } = {}) {
+// second launch on the same folder finds the first one's storage). `flags` adds to the command line;
+// `phone: true` emulates a touch phone in portrait (390 x 844 CSS px at a pixel ratio of 3 unless
+// given): a mobile viewport, touch events and a coarse pointer.
+async function launch(profileDir, { flags = [], phone = false, dpr = phone ? 3 : 1, width = phone ? 390 : 700,
+  height = phone ? 844 : 1000 } = {}) {
   fs.mkdirSync(profileDir, { recursive: true });
   const portFile = path.join(profileDir, 'DevToolsActivePort');
   fs.rmSync(portFile, { force: true });
@@ -125,7 +128,7 @@ async function launch(profileDir, { flags = [], dpr = 1, width = 700, height = 1
     const targets = await CDP.List({ port });
     const page = targets.find((t) => t.type === 'page');
     const client = await CDP({ port, target: page });
-    const browser = { proc, port, client, console: [], dpr, width, height };
+    const browser = { proc, port, client, console: [], dpr, width, height, phone };
     const { Runtime, Page, Emulation } = client;
     Runtime.consoleAPICalled(({ type, args: values }) => {
       const text = values.map((v) => (v.value !== undefined ? String(v.value) : v.description || '')).join(' ');
@@ -135,7 +138,12 @@ async function launch(profileDir, { flags = [], dpr = 1, width = 700, height = 1
       browser.console.push({ type: 'exception', text: (e.exception && e.exception.description) || e.text });
     });
     await Promise.all([Runtime.enable(), Page.enable()]);
-    await Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: dpr, mobile: false });
+    await Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: dpr, mobile: phone,
+      screenOrientation: phone ? { type: 'portraitPrimary', angle: 0 } : undefined });
+    if (phone) {
+      await Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
+      await Emulation.setEmitTouchEventsForMouse({ enabled: true, configuration: 'mobile' });
+    }
     return browser;
   } catch (e) {
     await killGroup(proc);
@@ -219,6 +227,15 @@ async function mouse(browser, type, x, y, pressed) {
   await browser.client.Input.dispatchMouseEvent({
     type, x: r.x + x, y: r.y + y, button: type === 'mouseMoved' && !pressed ? 'none' : 'left',
     buttons: pressed ? 1 : 0, clickCount: type === 'mouseMoved' ? 0 : 1,
+  });
+}
+
+// Touch input: `type` is touchStart, touchMove, touchEnd or touchCancel; `points` the fingers still
+// down, [{ x, y, id }] in the canvas's CSS pixels (none for the last touchEnd).
+async function touch(browser, type, points = []) {
+  const r = await canvasRect(browser);
+  await browser.client.Input.dispatchTouchEvent({
+    type, touchPoints: points.map((p) => ({ x: r.x + p.x, y: r.y + p.y, id: p.id || 0, radiusX: 4, radiusY: 4, force: 1 })),
   });
 }
 
@@ -307,5 +324,5 @@ function scratchDir(name) {
 module.exports = {
   PROJECT, CANVAS, sleep, until, serveFolder, serveGame, launch, close, evaluate, navigate, report,
   waitReport, waitRest, consoleText, canvasRect, screenshotCanvas, mouse, click, nativeScreenshot,
-  compareCells, meanColour, scratchDir, killGroup, gameUrl,
+  compareCells, meanColour, scratchDir, killGroup, gameUrl, touch,
 };

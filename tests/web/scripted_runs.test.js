@@ -9,9 +9,9 @@ const h = require('./harness');
 const RUNS = [
   { name: 'the self-check passes', args: ['--self-test'], exit: (c) => c === 0,
     line: /^MERVAK_TESTS_PASSED: catches, deflection\/reversal, manual finish, fuse, single payout, statistics, restart$/ },
-  // Without the Windows platform the fixed-window check fails its first step.
+  // Without the Windows platform the fixed-window check fails its first step, and says which.
   { name: 'a failed check reports a non-zero exit', args: ['--test-windows-fixed'], exit: (c) => c !== 0 && c !== null,
-    line: null },
+    line: /^CHECK_FAILED: \S/ },
 ];
 
 let server;
@@ -27,8 +27,7 @@ for (const run of RUNS) {
       const r = await h.waitReport(browser, 'the run to end', 200000, (x) => x.status === 'exited');
       const lines = browser.console.map((l) => l.text);
       assert.ok(run.exit(r.exitCode), `exit code ${r.exitCode}\nconsole:\n${h.consoleText(browser)}`);
-      if (run.line) assert.ok(lines.some((l) => run.line.test(l)), `no line ${run.line}\nconsole:\n${h.consoleText(browser)}`);
-      else assert.ok(!lines.some((l) => /PASSED/.test(l)), `a failed run printed a success line:\n${h.consoleText(browser)}`);
+      assert.ok(lines.some((l) => run.line.test(l)), `no line ${run.line}\nconsole:\n${h.consoleText(browser)}`);
     } finally {
       await h.close(browser);
     }
