@@ -27,8 +27,6 @@ struct BrowserLoop {
 };
 BrowserLoop loop;
 
-void frame_callback(void*) { loop.app->browser_frame(); }
-
 void wake_up() {
     if (!loop.resting) return;
     loop.resting = false;
@@ -57,7 +55,7 @@ void App::run_in_browser(const std::function<void(int)>& at_end) {
     loop.last_ms = emscripten_get_now();
     page_listen_for_input();
     // Never returns: the page calls frame_callback from here on, and main's locals stay as they are.
-    emscripten_set_main_loop_arg(frame_callback, nullptr, 0, 1);
+    emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->browser_frame(); }, this, 0, 1);
 }
 
 void App::browser_frame() {

@@ -1,0 +1,22 @@
+# The browser build of the game: mervak.js + mervak.wasm, the packaged data in mervak.data (loaded by
+# the script with a progress report before the game starts), and the page's own files beside them.
+# WebGL 2 only (the OpenGL ES 3.0 the phone layout draws with); no threads, so the page works from any
+# static host, with no special headers.
+set(web_dir ${PROJECT_SOURCE_DIR}/web)
+set_target_properties(mervak PROPERTIES SUFFIX ".js")
+target_link_options(mervak PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  # The glTF import catches its own failures (engine/CMakeLists.txt).
+  -sDISABLE_EXCEPTION_CATCHING=0
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
+  -lidbfs.js
+  --pre-js ${web_dir}/mervak_pre.js
+  # The data where the game looks beside its executable ("/"): assets/, shaders/, engine_shaders/.
+  --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets
+  --preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders
+  --preload-file ${PROJECT_SOURCE_DIR}/engine/render/shaders@/engine_shaders)
+set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js)
+set(MERVAK_BIN_DIR .)
+set(MERVAK_DATA_DIR .)

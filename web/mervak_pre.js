@@ -1,0 +1,108 @@
+// The game's side of the page, compiled into mervak.js ahead of emscripten's own code (and so in its
+// scope: FS, IDBFS, addRunDependency). It keeps the saves in the browser's IndexedDB, reports frames
+// and the exit to window.mervak (web/mervak_page.js), wakes a resting game on input, and lets sound
+// start with the player's first press.
+
+// The progress file's folder (the per-user data folder under emscripten's home, /home/web_user) lives
+// in IndexedDB: it is read in before the game starts, and every synced rename copies it back out.
+var mervakSaves = '/home/web_user/.local/share/mervak';
+var mervakStore = {asked: 0, done: 0, ok: true, busy: false, waiting: []};
+
+function mervakStoreNext() {
+  var s = mervakStore;
+  if (s.busy || s.done >= s.asked) return;
+  var upto = s.asked;
+  s.busy = true;
+  FS.syncfs(false, function (error) {
+    s.busy = false;
+    s.done = upto;
+    s.ok = !error;
+    if (error) err('the saves could not be stored in the browser: ' + error);
+    if (s.done < s.asked) return mervakStoreNext();
+    var waiting = s.waiting;
+    s.waiting = [];
+    waiting.forEach(function (resolve) { resolve(); });
+  });
+}
+
+Module['mervakStore'] = {
+  // Copies the folder out; each copy takes in all that was written before it was asked for.
+  store: function () { mervakStore.asked++; mervakStoreNext(); },
+  // -1 while a copy is under way, else whether the last one succeeded.
+  state: function () { return mervakStore.done < mervakStore.asked ? -1 : (mervakStore.ok ? 1 : 0); },
+  settled: function () {
+    return new Promise(function (resolve) {
+      if (mervakStore.done >= mervakStore.asked) resolve(); else mervakStore.waiting.push(resolve);
+    });
+  },
+};
+
+Module['preRun'] = [].concat(Module['preRun'] || []);
+Module['preRun'].push(function () {
+  FS.mkdirTree(mervakSaves);
+  FS.mount(IDBFS, {}, mervakSaves);
+  addRunDependency('mervak-saves');
+  FS.syncfs(true, function (error) {
+    // Without IndexedDB (some private windows) the game starts with nothing saved, and its saves
+    // fail visibly and are retried.
+    if (error) err('the saves could not be read from the browser: ' + error);
+    removeRunDependency('mervak-saves');
+  });
+});
+
+function mervakReport(fields) {
+  var page = window['mervak'];
+  if (page) for (var key in fields) page[key] = fields[key];
+}
+
+var mervakExitReported = false;
+function mervakReportExit(code) {
+  if (mervakExitReported) return;
+  mervakExitReported = true;
+  // Whatever the game saved on its way out is stored before the page says it has ended.
+  setTimeout(function () {
+    Module['mervakStore'].settled().then(function () { mervakReport({exitCode: code, status: 'exited'}); });
+  }, 0);
+}
+
+var mervakFirstFrame = false;
+Module['mervakFrameDrawn'] = function (frames) {
+  var fields = {frames: frames};
+  if (!mervakFirstFrame) {
+    mervakFirstFrame = true;
+    fields.firstFrameMs = performance.now();
+  }
+  mervakReport(fields);
+};
+Module['mervakExited'] = mervakReportExit;
+
+// main() returned without starting the loop (a start-up failure, --help): that is the exit too.
+Module['postRun'] = [].concat(Module['postRun'] || []);
+Module['postRun'].push(function () {
+  if (!Browser.mainLoop.func) mervakReportExit(EXITSTATUS);
+});
+
+// A resting game asks for no frames; any input on the page may change what is on screen.
+Module['mervakListenForInput'] = function () {
+  var wake = function () { Module['_mervak_wake'](); };
+  var canvas = Module['canvas'];
+  ['mousedown', 'mouseup', 'mousemove', 'wheel', 'touchstart', 'touchmove', 'touchend', 'touchcancel',
+   'mouseenter', 'mouseleave'].forEach(function (name) {
+    canvas.addEventListener(name, wake, {passive: true});
+  });
+  ['keydown', 'keyup', 'focus', 'blur', 'resize', 'mouseup'].forEach(function (name) {
+    window.addEventListener(name, wake, {passive: true});
+  });
+  document.addEventListener('visibilitychange', wake);
+};
+
+// Browsers hold sound until a gesture on the page: the mixer's clock stands still until then, so
+// nothing it plays is lost or moved, and the first press lets it run.
+function mervakResumeSound() {
+  var sdl = Module['SDL2'];
+  var context = sdl && sdl.audioContext;
+  if (context && context.state === 'suspended') context.resume();
+}
+['mousedown', 'touchstart', 'touchend', 'keydown', 'pointerdown'].forEach(function (name) {
+  document.addEventListener(name, mervakResumeSound, true);
+});
