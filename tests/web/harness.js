@@ -2,14 +2,11 @@
 // driven over the DevTools protocol, bounded waits on the page's own `window.mervak` report, the console
 // it printed, the canvas's picture, and the mouse.
 //
-// The game's page is served by the project's own server (scripts/web.sh --serve); any other folder (the
-// floor page, a stand-in) by a small static server here. Every wait has a bound, and every browser gets
-// its profile in the caller's scratch folder.
+// Pages are served by the project's own server (web/serve.py), the floor page too. Every wait has a
+// bound, and every browser gets its profile in the caller's scratch folder.
 'use strict';
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
-const net = require('node:net');
 const path = require('node:path');
 const CDP = require('chrome-remote-interface');
 const { PNG } = require('pngjs');
@@ -32,53 +29,14 @@ async function until(what, timeoutMs, probe, intervalMs = 50) {
   }
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.once('error', reject);
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.png': 'image/png', '.data': 'application/octet-stream',
-};
-
-// A plain static server on a port of the system's choosing, for pages that are not the game's.
-function serveFolder(dir) {
-  const root = path.resolve(dir);
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    let file = path.join(root, rel.endsWith('/') ? rel + 'index.html' : rel);
-    if (!file.startsWith(root + path.sep) && file !== root) { res.writeHead(403).end(); return; }
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404).end(); return; }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-      res.end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
-  })));
-}
-
-// The game's build (MERVAK_WEB_DIR, else build/web), served as a player's host would: by the project's
-// own server on a port of its own. Any other folder (a stand-in page keeping the page's contract) is
-// served by the static server here.
-async function serveGame() {
-  const dir = path.resolve(process.env.MERVAK_WEB_DIR || path.join(PROJECT, 'build', 'web'));
-  if (dir !== path.join(PROJECT, 'build', 'web')) return serveFolder(dir);
-  const port = await freePort();
-  const proc = spawn('bash', [path.join(PROJECT, 'scripts', 'web.sh'), '--serve', String(port)],
+// A folder served as a static host would serve the game, by the project's own server (web/serve.py:
+// gzip, revalidation) on a port the system chooses; the page's report line names it.
+async function serveFolder(dir) {
+  const proc = spawn('python3', [path.join(PROJECT, 'web', 'serve.py'), '--port', '0', path.resolve(dir)],
     { cwd: PROJECT, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   const url = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`web.sh --serve printed no address in 30 s:\n${out}`)), 30000);
+    const timer = setTimeout(() => reject(new Error(`serve.py printed no address in 30 s:\n${out}`)), 30000);
     const read = (chunk) => {
       out += chunk;
       const m = out.match(/serving (http:\/\/127\.0\.0\.1:\d+\/)/);
@@ -86,10 +44,14 @@ async function serveGame() {
     };
     proc.stdout.on('data', read);
     proc.stderr.on('data', read);
-    proc.once('exit', (code) => { clearTimeout(timer); reject(new Error(`web.sh --serve ended (${code}):\n${out}`)); });
-  });
+    proc.once('exit', (code) => { clearTimeout(timer); reject(new Error(`serve.py ended (${code}):\n${out}`)); });
+  }).catch(async (e) => { await killGroup(proc); throw e; });
   return { url, close: () => killGroup(proc) };
 }
+
+// The game's build: MERVAK_WEB_DIR, else build/web (scripts/web.sh makes it). Any folder keeping the
+// page's contract will do, a stand-in page too.
+const serveGame = () => serveFolder(process.env.MERVAK_WEB_DIR || path.join(PROJECT, 'build', 'web'));
 
 function killGroup(proc) {
   return new Promise((resolve) => {
@@ -105,7 +67,7 @@ function killGroup(proc) {
 // `phone: true` emulates a touch phone in portrait (390 x 844 CSS px at a pixel ratio of 3 unless
 // given): a mobile viewport, touch events and a coarse pointer.
 async function launch(profileDir, { flags = [], phone = false, dpr = phone ? 3 : 1, width = phone ? 390 : 700,
-  height = phone ? 844 : 1000 } = {}) {
+  height = phone ? 844 : 1080 } = {}) {
   fs.mkdirSync(profileDir, { recursive: true });
   const portFile = path.join(profileDir, 'DevToolsActivePort');
   fs.rmSync(portFile, { force: true });
