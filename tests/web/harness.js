@@ -141,12 +141,14 @@ function consoleText(browser) {
 // The page's own report: `window.mervak`, or null before the script has made it.
 const report = (browser) => evaluate(browser, 'window.mervak ? JSON.parse(JSON.stringify(window.mervak)) : null');
 
-// Waits until the report satisfies `ok`; a failed page ends the wait at once with its console.
+// Waits until the report satisfies `ok`; a failed page, or a script error nothing caught, ends the
+// wait at once with the console.
 async function waitReport(browser, what, timeoutMs, ok) {
   try {
     return await until(what, timeoutMs, async () => {
       const r = await report(browser);
       if (r && r.status === 'failed' && !ok(r)) throw new Error(`the page failed while waiting for ${what}`);
+      if (browser.console.some((l) => l.type === 'exception')) throw new Error(`a script error while waiting for ${what}`);
       return r && ok(r) ? r : null;
     }, 100);
   } catch (e) {

@@ -20,11 +20,11 @@ before(async () => { scratch = h.scratchDir('scripted_runs'); server = await h.s
 after(async () => { if (server) await server.close(); });
 
 for (const run of RUNS) {
-  test(run.name, { timeout: 240000 }, async () => {
+  test(run.name, { timeout: 130000 }, async () => {
     const browser = await h.launch(path.join(scratch, run.args[0].replace(/^-+/, '')));
     try {
       await h.navigate(browser, h.gameUrl(server, { args: run.args }));
-      const r = await h.waitReport(browser, 'the run to end', 200000, (x) => x.status === 'exited');
+      const r = await h.waitReport(browser, 'the run to end', 100000, (x) => x.status === 'exited');
       const lines = browser.console.map((l) => l.text);
       assert.ok(run.exit(r.exitCode), `exit code ${r.exitCode}\nconsole:\n${h.consoleText(browser)}`);
       assert.ok(lines.some((l) => run.line.test(l)), `no line ${run.line}\nconsole:\n${h.consoleText(browser)}`);
