@@ -8,15 +8,18 @@ target_link_options(mervak PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  # What SDL's audio asks of emscripten's JavaScript library (a file: the names begin with "$").
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library_funcs.json
   # The glTF import catches its own failures (engine/CMakeLists.txt).
   -sDISABLE_EXCEPTION_CATCHING=0
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
   -lidbfs.js
-  --pre-js ${web_dir}/mervak_pre.js
+  "SHELL:--pre-js ${web_dir}/mervak_pre.js"
   # The data where the game looks beside its executable ("/"): assets/, shaders/, engine_shaders/.
-  --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets
-  --preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders
-  --preload-file ${PROJECT_SOURCE_DIR}/engine/render/shaders@/engine_shaders)
+  # (SHELL: keeps each flag with its value: CMake folds repeated options into one.)
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/engine/render/shaders@/engine_shaders")
 set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js)
 set(MERVAK_BIN_DIR .)
 set(MERVAK_DATA_DIR .)

@@ -103,6 +103,21 @@ function mervakResumeSound() {
   var context = sdl && sdl.audioContext;
   if (context && context.state === 'suspended') context.resume();
 }
+// A resting game with nothing playing lets the audio output sleep; it wakes with the game, and
+// only if the player's press had let it run.
+var mervakSoundResting = false;
+Module['mervakRestSound'] = function (resting) {
+  var sdl = Module['SDL2'];
+  var context = sdl && sdl.audioContext;
+  if (!context) return;
+  if (resting && context.state === 'running') {
+    mervakSoundResting = true;
+    context.suspend();
+  } else if (!resting && mervakSoundResting) {
+    mervakSoundResting = false;
+    context.resume();
+  }
+};
 ['mousedown', 'touchstart', 'touchend', 'keydown', 'pointerdown'].forEach(function (name) {
   document.addEventListener(name, mervakResumeSound, true);
 });

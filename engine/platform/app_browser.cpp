@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/media/audio_device.h"
 #include "engine/platform/app.h"
 
 namespace mervak {
@@ -27,9 +28,16 @@ struct BrowserLoop {
 };
 BrowserLoop loop;
 
+// The page (web/mervak_pre.js) keeps window.mervak up to date and calls mervak_wake on input.
+EM_JS(void, page_frame_drawn, (double frames), { Module.mervakFrameDrawn(frames); });
+EM_JS(void, page_exited, (int code), { Module.mervakExited(code); });
+EM_JS(void, page_listen_for_input, (), { Module.mervakListenForInput(); });
+EM_JS(void, page_rest_sound, (int resting), { Module.mervakRestSound(resting); });
+
 void wake_up() {
     if (!loop.resting) return;
     loop.resting = false;
+    page_rest_sound(0);
     if (loop.timer) emscripten_clear_timeout(loop.timer);
     loop.timer = 0;
     emscripten_resume_main_loop();
@@ -39,11 +47,6 @@ void timer_callback(void*) {
     loop.timer = 0;
     wake_up();
 }
-
-// The page (web/mervak_pre.js) keeps window.mervak up to date and calls mervak_wake on input.
-EM_JS(void, page_frame_drawn, (double frames), { Module.mervakFrameDrawn(frames); });
-EM_JS(void, page_exited, (int code), { Module.mervakExited(code); });
-EM_JS(void, page_listen_for_input, (), { Module.mervakListenForInput(); });
 
 }  // namespace
 
@@ -70,6 +73,9 @@ void App::browser_frame() {
             loop.rested = true;
             loop.resting = true;
             emscripten_pause_main_loop();
+            // The page's audio runs the mixer every 21 ms even for silence: with nothing playing it
+            // sleeps too (3.4 % of a core at rest in Chromium with it awake, measured).
+            if (!AudioDevice::is_sounding()) page_rest_sound(1);
             if (std::isfinite(next_timer_)) {
                 loop.timer = emscripten_set_timeout(timer_callback, std::max(0.0, (next_timer_ - since) * 1000.0), nullptr);
             }
