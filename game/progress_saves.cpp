@@ -3,18 +3,23 @@
 // every frame, and flushed when the app goes away.
 #include "engine/ui/label.h"
 #include "game/main.h"
-#include "game/single_copy.h"
 #include "progress/progress_store.h"
 
 #include <string_view>
 
 namespace mervak {
 
+namespace {
+bool begins_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+}  // namespace
+
 // Scripted runs keep their progress in a file of their own, never the player's.
 void GameController::_choose_save_path() {
     save_path = app.user_data_path("progress.json");
-    if (keeps_own_progress(app.user_args())) {
-        save_path = app.user_data_path("test_progress_" + std::to_string(app.process_id()) + ".json");
+    for (const std::string& arg : app.user_args()) {
+        if (begins_with(arg, "--self-test") || begins_with(arg, "--capture") || begins_with(arg, "--test-")) {
+            save_path = app.user_data_path("test_progress_" + std::to_string(app.process_id()) + ".json");
+        }
     }
     saves.save_path = save_path;
 }

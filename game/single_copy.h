@@ -17,7 +17,8 @@ inline constexpr const char* ALREADY_RUNNING_TITLE = "The Mervak";
 inline constexpr const char* ALREADY_RUNNING_LINE = "Игра The Mervak уже запущена.";
 
 // Whether these game arguments give the run a progress file of its own: any one beginning with
-// "--self-test", "--capture" or "--test-", even one that selects no run.
+// "--self-test", "--capture" or "--test-", even one that selects no run (the rule the start-up's
+// choice of the progress file follows; a test holds the two together).
 bool keeps_own_progress(const std::vector<std::string>& user_args);
 
 // Asked before anything reads the progress. True when this copy may go on: it now holds the lock for
