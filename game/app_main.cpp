@@ -6,6 +6,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/entry_point.h"
 #include "game/main.h"
+#include "game/single_copy.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
         std::printf("The Mervak %s\n", MERVAK_VERSION);
         return 0;
     }
+
+    // A second copy would save its own bank over the first one's: it says so and goes, before it
+    // opens a window or reads anything.
+    if (!mervak::claim_player_progress(options)) return 0;
 
     // The packaged data loads on a worker while the window and its GL context are being made.
     auto preload = mervak::start_preload(!options.headless);

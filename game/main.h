@@ -310,6 +310,11 @@ public:
     void _finish_game();
     void _end_round(bool won);
     void _set_game_paused(bool value);
+    // The application lost the player (focus gone, sent to the background): a running round pauses
+    // as the pause button would; the player resumes it with that button.
+    void _pause_unattended_round();
+    // The window closes during a round: the round is banked as finishing it would bank it.
+    void _bank_round_on_close();
     void _set_result_mode(bool won);
     void _animate_earned_points();
     void _display_earned(double value);
