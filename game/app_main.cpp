@@ -5,7 +5,9 @@
 
 #include "engine/platform/app.h"
 #include "engine/platform/entry_point.h"
+#include "engine/platform/output_paths.h"
 #include "game/main.h"
+#include "game/scripted_args.h"
 
 namespace {
 
@@ -49,6 +51,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Where the pictures go is checked now, not after the whole run.
+    std::string problem;
+    if (!options.screenshot.empty()) {
+        problem = mervak::output_file_problem(options.screenshot);
+        if (!problem.empty()) problem = "--screenshot: " + problem;
+    }
+    if (problem.empty()) problem = mervak::scripted_args_problem(options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "mervak: %s\n", problem.c_str());
+        return 2;
+    }
+
     // The packaged data loads on a worker while the window and its GL context are being made.
     auto preload = mervak::start_preload(!options.headless);
     std::string error;
@@ -65,12 +79,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mervak: %s\n", game->startup_error.c_str());
         return 1;
     }
-    const int code = app->run();
+    const int code = game->_scripted_exit_status(app->run());
 #ifndef __ANDROID__
     // Quitting is instant: the progress is written first, then the process ends without taking the
     // scene, the GL context and the window apart piece by piece, which the system reclaims at once
     // (on a software renderer that teardown alone took 20 ms). Phones end through their own activity.
     game->_shutdown_progress();
+    game->_discard_run_progress();  // a scripted run's own file has served its turn
     std::fflush(nullptr);
     std::_Exit(code);
 #else
