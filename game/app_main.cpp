@@ -21,7 +21,8 @@ const char* const USER_ARGS_HELP =
     "  --test-windows-fixed   check the fixed desktop window and the collar switch and quit\n"
     "  --test-hold-window     with --test-windows-fixed: keep the window open 15 s longer\n"
     "  --test-android-layout  use the phone layout on any system\n"
-    "  --capture-dir=DIR      save the scripted runs' screenshots in DIR\n"
+    "  --capture-dir=DIR      save the scripted runs' screenshots in DIR (not with --headless)\n"
+    "One scripted run at a time; it exits 0 only when it came to its end with every check held.\n"
     "Any game argument beginning with --self-test, --capture or --test- keeps the player's own\n"
     "progress untouched (a separate progress file is used).\n";
 
