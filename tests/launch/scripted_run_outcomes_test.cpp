@@ -26,9 +26,10 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
+// Runs a bash command line (stderr joined to stdout) and waits for it; `timeout` ends a hung one.
 Outcome run(const std::string& command) {
     Outcome r;
-    FILE* pipe = popen(("timeout -k 5 90 sh -c '" + command + "' 2>&1").c_str(), "r");
+    FILE* pipe = popen(("timeout -k 5 90 bash -c '" + command + "' 2>&1").c_str(), "r");
     if (!pipe) return r;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
@@ -124,12 +125,12 @@ TEST(ScriptedRunOutcome, AFailedCheckPrintsItAndExitsOne) {
     EXPECT_TRUE(scratch.run_progress_left().empty()) << scratch.run_progress_left().front();
 }
 
-// The explosion cycle in the foreground (a shell's background job would ignore SIGINT), sent `signal`
-// half a second after start-up has printed its lanes.
+// The explosion cycle sent `signal` half a second after start-up has printed its lanes. Job control
+// is on, or the shell would start the game ignoring SIGINT as every background job of a script does.
 std::string signalled(const std::string& signal) {
-    return "(i=0; until grep -q REACHABLE out || [ $i -ge 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 0.5; "
-           "kill -" + signal + " $(pgrep -P $$ -x mervak)) & "
-           "%GAME% --headless -- --test-explosion-cycle >out 2>&1; s=$?; wait; cat out; exit $s";
+    return "set -m; %GAME% --headless -- --test-explosion-cycle >out 2>&1 & p=$!; "
+           "i=0; until grep -q REACHABLE out || [ $i -ge 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 0.5; "
+           "kill -" + signal + " $p; wait $p; s=$?; cat out; exit $s";
 }
 
 // Stopped before its success line, by --frames running out or by a signal the game can still act on
