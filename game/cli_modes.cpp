@@ -56,7 +56,7 @@ void GameController::_schedule_scripted_runs() {
             scripted_run_done = true;
         });
         // The held window is for a person to look at: closing it early spoils nothing.
-        if (app.has_user_arg("--test-hold-window") && mode_is("--test-windows-fixed")) run.wait(15.0);
+        if (app.has_user_arg("--test-hold-window") && _mode_is("--test-windows-fixed")) run.wait(15.0);
         run.then([this] {
             if (catch_audio) catch_audio->stop();
         });
@@ -66,7 +66,7 @@ void GameController::_schedule_scripted_runs() {
     });
 }
 
-bool GameController::mode_is(const char* arg) const {
+bool GameController::_mode_is(const char* arg) const {
     return scripted_mode && std::string_view(scripted_mode->arg) == arg;
 }
 

@@ -563,7 +563,7 @@ public:
     // A failed check stops the run with its message; true when it held.
     bool _check(bool ok, const std::string& message);
     bool _run_failed() const;
-    bool mode_is(const char* arg) const;
+    bool _mode_is(const char* arg) const;
     // The exit status of the process: a scripted run that failed, or stopped before its end (its window
     // closed, a signal, --frames ran out), fails with 1 and says so.
     int _scripted_exit_status(int status);
