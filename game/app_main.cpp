@@ -1,7 +1,12 @@
 // The game's entry point: the runtime's options, --help and --version, then the App.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 #include "engine/platform/app.h"
 #include "engine/platform/entry_point.h"
@@ -25,6 +30,16 @@ const char* const USER_ARGS_HELP =
     "One scripted run at a time; it exits 0 only when it came to its end with every check held.\n"
     "Any game argument beginning with --self-test, --capture or --test- keeps the player's own\n"
     "progress untouched (a separate progress file is used).\n";
+
+#ifndef _WIN32
+// A closed terminal (SIGHUP) ends the game as SIGTERM does, which SDL turns into a close: the progress
+// is written and a scripted run's own file removed. A hang-up ignored on purpose (nohup) stays ignored.
+void hang_up_as_terminate() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
+}
+#endif
 
 void print_help() {
     std::printf(
@@ -72,6 +87,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mervak: %s\n", error.c_str());
         return 1;
     }
+#ifndef _WIN32
+    hang_up_as_terminate();  // after the App: SDL's own SIGTERM handler is in place by now
+#endif
     // The game controller is the root of the only scene; its start-up applies the window rules.
     auto* game = app->tree().root().add_child(std::make_unique<mervak::GameController>(*app));
     app->set_delegate(game);

@@ -134,7 +134,7 @@ std::string signalled(const std::string& signal) {
 }
 
 // Stopped before its success line, by --frames running out or by a signal the game can still act on
-// (SIGTERM, Ctrl+C), a run fails and says why; its own progress file goes all the same.
+// (SIGTERM, Ctrl+C, a closed terminal), a run fails and says why; its own progress file goes all the same.
 TEST(ScriptedRunOutcome, ARunStoppedBeforeItsEndFails) {
     const struct {
         const char* how;
@@ -143,6 +143,7 @@ TEST(ScriptedRunOutcome, ARunStoppedBeforeItsEndFails) {
         {"--frames", "%GAME% --headless --frames=30 -- --test-explosion-cycle"},
         {"SIGTERM", signalled("TERM")},
         {"SIGINT", signalled("INT")},
+        {"SIGHUP", signalled("HUP")},  // the terminal it ran in was closed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
