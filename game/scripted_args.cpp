@@ -52,9 +52,9 @@ std::string scripted_args_problem(const AppOptions& options) {
     // Each run starts from the game as start-up leaves it (the menu, the bank as loaded, no round
     // played); one run after another in the same game would start from what the last one left.
     if (modes.size() > 1) {
-        std::string both;
-        for (std::size_t i = 0; i < modes.size(); ++i) both += (i ? (i + 1 == modes.size() ? " and " : ", ") : "") + modes[i];
-        return "choose one scripted run at a time (" + both + " were given); start the game once for each";
+        std::string given = modes[0];
+        for (std::size_t i = 1; i < modes.size(); ++i) given += (i + 1 == modes.size() ? " and " : ", ") + modes[i];
+        return "choose one scripted run at a time (" + given + " were given); start the game once for each";
     }
     for (const std::string& arg : args) {
         if (arg == CAPTURE_DIR || arg == "--capture-dir=") return "--capture-dir needs a folder: --capture-dir=DIR";
