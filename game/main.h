@@ -60,6 +60,7 @@ class Panel;
 class PanelContainer;
 class Renderer;
 class ScriptedRun;
+struct ScriptedMode;
 class SoundPlayer;
 class SpikedCollar;
 class TextureRect;
@@ -548,8 +549,10 @@ public:
 
     // ---- scripted runs (cli_modes.cpp, self_check.cpp, window_check.cpp) -----------------------
     void _schedule_scripted_runs();
-    std::unique_ptr<ScriptedRun> scripted_run;  // the modes chosen on the command line, in order
-    std::string capture_dir;                    // --capture-dir=DIR; empty: beside the game's folder
+    std::unique_ptr<ScriptedRun> scripted_run;  // the run chosen on the command line
+    const ScriptedMode* scripted_mode = nullptr;
+    bool scripted_run_done = false;             // every step and check of the run came through
+    int pictures_skipped = 0;                   // pictures a headless run could not draw
     bool scripted_tick_stopped = false;         // the run steps the game itself
     bool scripted_frame_stopped = false;        // the window check holds the frame step too
 
@@ -565,8 +568,14 @@ public:
     // A failed check stops the run with its message; true when it held.
     bool _check(bool ok, const std::string& message);
     bool _run_failed() const;
-    std::string _capture_folder(bool windows_check = false) const;
-    void _save_screenshot(const std::string& name, bool windows_check = false);
+    bool _mode_is(const char* arg) const;
+    // The exit status of the process: a scripted run that failed, or stopped before its end (its window
+    // closed, a signal, --frames ran out), fails with 1 and says so.
+    int _scripted_exit_status(int status);
+    std::string _capture_folder() const;
+    // Saves the frame just drawn as `name` in the run's picture folder, now or after the next frame.
+    void _save_frame(const std::string& name);
+    void _save_screenshot(const std::string& name);
     void _stop_scripted_tick();
     // Presses as the player makes them: a disabled button does nothing.
     void _press(BaseButton* button);
@@ -594,7 +603,10 @@ public:
     SavePolicy saves;
     bool save_pending() const { return saves.save_pending(); }
 
+    bool run_progress_file = false;  // `save_path` is a scripted run's own file, gone when the run ends
     void _choose_save_path();
+    // Removes a scripted run's own progress file and its siblings (backup, temporary, damaged copies).
+    void _discard_run_progress();
     void _load_progress();
     void _save_progress();
     void _save_progress_if_pending();
