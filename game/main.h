@@ -107,6 +107,10 @@ public:
     bool _load_character();
     void _create_lights();
     void _schedule_mogg_warm_up();
+    // Every built-in 3D variant the game can draw with, compiled before Play is enabled (the scene,
+    // the litter of every kind, the previews): false with startup_error naming the shader when one
+    // does not build. Nothing without a display.
+    bool _build_scene_variants();
 
     // ---- start-up preloading (preload.cpp) -----------------------------------------------------
     // What a worker read while the window was being made; taken by the start-up step that needs it.
@@ -365,6 +369,7 @@ public:
     bool _create_mogged_tag();
     bool _create_mogg_sound();
     void _warm_mogg_effect();
+    void _enable_play_when_built();
     // From the mogg button; then every tick while it runs; the sting with the application's pause.
     void _begin_mogg();
     void _step_mogg(double delta);
