@@ -482,6 +482,8 @@ public:
     // Turns, fits and lights a litter model in a preview's own world; false (start-up fails) for a
     // model without a mesh.
     bool _stage_stat_model(OffscreenView& view, const Model& litter, int kind);
+    // Whether the preview of STAT_ROWS[row] shows the model a round drops for `kind`.
+    bool _preview_shows_kind(std::size_t row, int kind) const;
     void _refresh_statistics();
     void _open_statistics();
     // The litter previews stop rendering, frozen for the round.
@@ -568,8 +570,10 @@ public:
     std::string _capture_folder(bool windows_check = false) const;
     void _save_screenshot(const std::string& name, bool windows_check = false);
     void _stop_scripted_tick();
-    // Presses as the player makes them: a disabled button does nothing.
+    // Presses as the player makes them: a hidden or disabled button does nothing.
+    bool _can_press(const BaseButton* button) const;
     void _press(BaseButton* button);
+    void _press_twice(BaseButton* button);
     void _press_play();
     void _press_finish();
     bool play_ready() const;
