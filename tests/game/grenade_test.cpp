@@ -219,7 +219,9 @@ TEST(Grenade, TheClipPlaysThroughToItsEndBeforeTheResultShows) {
     g.ticks(240);
     ASSERT_TRUE(c.explosion_player->is_playing());
     double furthest = 0.0;
-    for (int i = 0; i < 1000 && shown(c.explosion_screen); ++i) {
+    // The clip plays on its own clock, which a busy machine slows down: waited for, up to 20 s.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (shown(c.explosion_screen) && std::chrono::steady_clock::now() < give_up) {
         EXPECT_FALSE(shown(c.game_over_screen)) << "the result waits for the clip";
         g.app->step_frame(1.0 / 60.0);
         furthest = std::max(furthest, c.explosion_player->stream_position());
