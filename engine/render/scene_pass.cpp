@@ -80,11 +80,7 @@ bool ScenePass::init(std::string engine_dir, std::string custom_dir, std::string
     return builtin(0, &error) != nullptr;
 }
 
-bool ScenePass::build_variants(const Node& root, const Environment& env, std::string& error) {
-    return build_node_variants(root, env, error);
-}
-
-bool ScenePass::build_node_variants(const Node& node, const Environment& env, std::string& error) {
+bool ScenePass::build_variants(const Node& node, const Environment& env, std::string& error) {
     // Every surface a mesh has now, whether or not it is in view or even shown.
     const auto build = [&](const Mesh& mesh, const std::function<std::shared_ptr<Material>(std::size_t)>& material_of,
                            bool can_bend) {
@@ -118,7 +114,7 @@ bool ScenePass::build_node_variants(const Node& node, const Environment& env, st
             return false;
     }
     for (const auto& child : node.children())
-        if (!build_node_variants(*child, env, error)) return false;
+        if (!build_variants(*child, env, error)) return false;
     return true;
 }
 

@@ -95,7 +95,6 @@ private:
     // The built-in program for a set of feature bits, compiled on first use (null if it fails: the
     // fault goes to `failure` when given, else it is said once on stderr).
     ShaderProgram* builtin(unsigned features, std::string* failure = nullptr);
-    bool build_node_variants(const Node& node, const Environment& env, std::string& error);
     ShaderProgram* custom_program(const Material& m);
     void set_material(ShaderProgram& p, const Material& m);
     void bind_program(ShaderProgram& p);
