@@ -74,7 +74,9 @@ void AuraReadout::set_values(std::int64_t value, std::int64_t loss) {
     set_custom_minimum_size({width, MIN_HEIGHT});
     // The row lays it out again only at the end of the frame, after this frame is drawn: grown now,
     // leftwards from the right edge where the row keeps it, the number never shows past its left edge.
-    if (size().x < width) set_rect({{position().x - (width - size().x), position().y}, {width, size().y}});
+    // One not placed yet (no width at all) is left to its first layout.
+    if (size().x > 0.0f && size().x < width)
+        set_rect({{position().x - (width - size().x), position().y}, {width, size().y}});
 
     if (changed) {
         if (slide_tween_) slide_tween_->kill();
