@@ -246,6 +246,9 @@ void GameController::_test_explosion_cycle() {
     run.then([this, watch] {
         _step_fuse(3.99);
         if (!_check(!game_over && !(explosion_player->is_playing()), "No early video")) return;
+        // A catch in the fuse's last moment, still sounding when it goes off: the explosion silences it.
+        _test_catch(0);
+        if (_run_failed()) return;
         _step_fuse(0.01);
         if (!_check(explosion_screen->visible() && !catch_audio->playing(), "Video takes over audio")) return;
         watch->start_ms = static_cast<double>(app.ticks_msec());

@@ -108,6 +108,10 @@ public:
     bool _load_character();
     void _create_lights();
     void _schedule_mogg_warm_up();
+    // Every built-in 3D variant the game can draw with, compiled before Play is enabled (the scene,
+    // the litter of every kind, the previews): false with startup_error naming the shader when one
+    // does not build. Nothing without a display.
+    bool _build_scene_variants();
 
     // ---- start-up preloading (preload.cpp) -----------------------------------------------------
     // What a worker read while the window was being made; taken by the start-up step that needs it.
@@ -371,6 +375,7 @@ public:
     bool _create_mogged_tag();
     bool _create_mogg_sound();
     void _warm_mogg_effect();
+    void _enable_play_when_built();
     // From the mogg button; then every tick while it runs; the sting with the application's pause.
     void _begin_mogg();
     void _step_mogg(double delta);
@@ -483,6 +488,8 @@ public:
     // Turns, fits and lights a litter model in a preview's own world; false (start-up fails) for a
     // model without a mesh.
     bool _stage_stat_model(OffscreenView& view, const Model& litter, int kind);
+    // Whether the preview of STAT_ROWS[row] shows the model a round drops for `kind`.
+    bool _preview_shows_kind(std::size_t row, int kind) const;
     void _refresh_statistics();
     void _open_statistics();
     // The litter previews stop rendering, frozen for the round.
@@ -577,8 +584,10 @@ public:
     void _save_frame(const std::string& name);
     void _save_screenshot(const std::string& name);
     void _stop_scripted_tick();
-    // Presses as the player makes them: a disabled button does nothing.
+    // Presses as the player makes them: a hidden or disabled button does nothing.
+    bool _can_press(const BaseButton* button) const;
     void _press(BaseButton* button);
+    void _press_twice(BaseButton* button);
     void _press_play();
     void _press_finish();
     bool play_ready() const;
