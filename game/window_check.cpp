@@ -61,7 +61,7 @@ void GameController::_test_windows_fixed() {
     });
     run.wait(0.3);
     run.then([this] { _check(collar_toggle->visual_value() == 1.0, "Collar switch reaches the on position"); });
-    _save_screenshot("Mervak_Collar_On.png", true);
+    _save_screenshot("Mervak_Collar_On.png");
     run.then([this] {
         _start_game();
         _clear_items();
@@ -74,14 +74,13 @@ void GameController::_test_windows_fixed() {
         _check(_no_light_casts_shadows(), "Accessories never restore shadows");
     });
     run.wait(0.3);
-    _save_screenshot("Mervak_Collar_Off.png", true);
+    _save_screenshot("Mervak_Collar_Off.png");
     run.then([this] {
         const glm::ivec2 size = app.window_size();
         char line[80];
         std::snprintf(line, sizeof line, "WINDOWS_FIXED_COLLAR_PASSED: (%d, %d)", size.x, size.y);
         app.print(line);
     });
-    if (app.has_user_arg("--test-hold-window")) run.wait(15.0);
 }
 
 }  // namespace mervak

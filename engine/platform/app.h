@@ -169,10 +169,11 @@ public:
     const std::string& display_name() const { return display_name_; }
     std::int64_t process_id() const;
     // The per-user data folder (Linux: $XDG_DATA_HOME/mervak, else ~/.local/share/mervak), created
-    // when first asked for. Empty only when no home can be found at all.
-    std::string user_data_dir();
+    // when first asked for. Empty only when no home can be found at all. Needs no App: the game asks
+    // before it makes one.
+    static std::string user_data_dir();
     // `file` inside user_data_dir().
-    std::string user_data_path(std::string_view file);
+    static std::string user_data_path(std::string_view file);
     // Asks the system browser to open `url` (never through a shell). Test apps only record it.
     bool open_url(const std::string& url);
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/platform/app.h"
+#include "engine/platform/output_paths.h"
 
 namespace mervak {
 
@@ -41,13 +42,13 @@ AppOptions parse_app_args(const std::vector<std::string>& args) {
             if (value == "android" || value == "windows") {
                 o.platform = std::string(value);
             } else {
-                fail(o, "--platform must be android or windows, not \"" + std::string(value) + "\"");
+                fail(o, "--platform must be android or windows, not " + shown_value(value));
             }
         } else if (option_value(arg, "--frames", value)) {
             int n = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
             if (ec != std::errc() || end != value.data() + value.size() || n < 1) {
-                fail(o, "--frames must be a whole number of at least 1, not \"" + std::string(value) + "\"");
+                fail(o, "--frames must be a whole number of at least 1, not " + shown_value(value));
             } else {
                 o.frames = n;
             }

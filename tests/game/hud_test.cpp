@@ -185,6 +185,29 @@ TEST(Hud, PressesOnTheBackingAndTextsReachTheCollarButButtonsKeepTheirs) {
     }
 }
 
+// The scripted runs press as a player does: a hidden or disabled button takes no press, a shown and
+// enabled one does (switches flip).
+TEST(Hud, AScriptedPressReachesOnlyAButtonAPlayerCouldPress) {
+    HudGame g;
+    GameController& c = g.c;
+    c._set_hud_visible(false);
+    c._press(c.ears_toggle);
+    EXPECT_FALSE(c.ears_toggle->button_pressed()) << "hidden with the HUD";
+    c._press_finish();
+    EXPECT_FALSE(c.game_over) << "hidden with the HUD";
+    c._set_hud_visible(true);
+    c._set_finish_enabled(false);
+    c._press_finish();
+    EXPECT_FALSE(c.game_over) << "disabled";
+    c._press_twice(c.finish_button);
+    EXPECT_FALSE(c.game_over) << "disabled";
+    c._set_finish_enabled(true);
+    c._press(c.ears_toggle);
+    EXPECT_TRUE(c.ears_toggle->button_pressed());
+    c._press_finish();
+    EXPECT_TRUE(c.game_over);
+}
+
 TEST(Hud, ThePanelIsAsTallAsItsContentAndGrowsWhenTheHintWraps) {
     HudGame g;
     GameController& c = g.c;

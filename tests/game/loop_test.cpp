@@ -121,6 +121,11 @@ TEST(Loop, LosingFocusLetsGoOfTheCollar) {
     ASSERT_GT(c.pull, 0.5);
     g.app->inject_notification(AppNotification::FocusLost);
     EXPECT_EQ(c.pointer_id, -2);
+    // The round paused with the focus: the collar springs back once the player resumes.
+    const double held = c.pull;
+    for (int i = 0; i < 30; ++i) g.app->step_tick(1.0 / 60.0);
+    EXPECT_EQ(c.pull, held);
+    c._set_game_paused(false);
     for (int i = 0; i < 30; ++i) g.app->step_tick(1.0 / 60.0);
     EXPECT_EQ(c.pull, 0.0) << "sprung back";
     EXPECT_EQ(c.lateral, 0.0);

@@ -253,5 +253,44 @@ TEST_F(MenuHeadless, PlayIsNeverHeldBackWithoutADisplay) {
     EXPECT_EQ(game_->menu_total->text(), std::to_string(game_->total_points));
 }
 
+// On a screen narrower than the level dialog's title on one line, drawn: the panel keeps to the
+// screen with its title wrapped inside it, on a narrow desktop window and at a phone's shape.
+class NarrowMenuScreens : public GameFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    NarrowMenuScreens() : GameFixture("menu_screens") {}
+};
+
+TEST_P(NarrowMenuScreens, TheLevelDialogStaysOnTheScreen) {
+    AppOptions options;
+    options.window_size = GetParam() ? glm::ivec2{250, 540} : glm::ivec2{250, 700};
+    if (GetParam()) options.user_args = {"--test-android-layout"};
+    start(options);
+    if (!ready()) return;
+    GameController& c = *game_;
+    frames(0.2);
+    c._open_level();
+    frames(0.8);
+    const Image shot = shoot(GetParam() ? "mervak_level_dialog_phone_250.png" : "mervak_level_dialog_250.png");
+    const Rect2 panel = c.level_dialog->panel->global_rect();
+    EXPECT_FLOAT_EQ(panel.size.x, 240.0f);
+    EXPECT_GE(panel.position.x, 0.0f);
+    EXPECT_LE(panel.end().x, 250.0f);
+    EXPECT_EQ(c.level_dialog->title->line_count(), 2) << "\"Текущий уровень\" on two lines";
+    const Rect2 title = c.level_dialog->title->global_rect();
+    EXPECT_GE(title.position.x, panel.position.x);
+    EXPECT_LE(title.end().x, panel.end().x);
+    // The title's light letters lie inside the panel, on both of its lines.
+    int lit_top = 0, lit_bottom = 0;
+    const int mid = static_cast<int>(title.center().y);
+    for (int y = static_cast<int>(title.position.y); y < static_cast<int>(title.end().y); ++y)
+        for (int x = static_cast<int>(panel.position.x) + 8; x < static_cast<int>(panel.end().x) - 8; ++x)
+            if (luma(shot.pixel(x, y)) > 150) ++(y < mid ? lit_top : lit_bottom);
+    EXPECT_GT(lit_top, 20);
+    EXPECT_GT(lit_bottom, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, NarrowMenuScreens, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Phone" : "Desktop"; });
+
 }  // namespace
 }  // namespace mervak
