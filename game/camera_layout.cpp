@@ -60,7 +60,7 @@ glm::dvec4 GameController::_safe_viewport_rect() const {
     const glm::dvec2 area = _viewport_size();
     const glm::dvec4 rect{0.0, 0.0, area.x, area.y};
     // Only a real phone has cut-outs; the phone layout on a desktop does not count.
-    if (!app.is_android()) return rect;
+    if (!app.is_phone()) return rect;
     const IntRect safe_area = app.safe_area();
     const glm::dvec2 window = app.window_size();
     if (safe_area.w <= 0 || safe_area.h <= 0 || window.x <= 0.0 || window.y <= 0.0) return rect;

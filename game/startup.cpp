@@ -49,7 +49,7 @@ GameController::GameController(App& owner)
 GameController::~GameController() { _shutdown_progress(); }
 
 bool GameController::_android_layout() const {
-    return app.is_android() || app.has_user_arg("--test-android-layout");
+    return app.is_phone() || app.has_user_arg("--test-android-layout");
 }
 
 void GameController::_configure_windows_window() {
@@ -101,7 +101,7 @@ bool GameController::start_up() {
 }
 
 void GameController::_configure_window() {
-    if (app.is_android()) {
+    if (app.is_phone()) {
         app.set_fullscreen(true);
     } else if (app.is_windows() && !_android_layout()) {
         _configure_windows_window();

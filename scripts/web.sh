@@ -35,7 +35,15 @@ cmake --build "$b" -j"${MERVAK_JOBS:-6}" --target mervak >>"$b.log" 2>&1 ||
 
 rm -rf "$out"
 mkdir -p "$out"
-cp "$b"/game/{mervak.js,mervak.wasm,mervak.data} "$root"/web/{index.html,mervak_page.js} "$out/"
+cp "$b"/game/{mervak.js,mervak.wasm,mervak.data} "$root"/web/{index.html,mervak_page.js,mervak_phone.js,manifest.webmanifest} "$out/"
+mkdir -p "$out/icons"
+cp "$root"/packaging/icons/mervak-{192,512,maskable-512}.png "$out/icons/"
+# The service worker keeps exactly this build: its name is the files' own hash, so any change makes
+# a new worker with a cache of its own, and the list is every file the page may ask for.
+files=$(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+build_id=$(cd "$out" && sha256sum $files | sha256sum | cut -c1-16)
+list=$( { echo './'; echo "$files"; } | python3 -c 'import json,sys; print(json.dumps([l.strip() for l in sys.stdin if l.strip()]))')
+sed -e "s|@BUILD_ID@|$build_id|" -e "s|@BUILD_FILES@|$list|" "$root/web/service_worker.js" >"$out/service_worker.js"
 echo "web.sh: build/web is ready ($(du -sh "$out" | cut -f1))" >&2
 
 if [[ -n $serve ]]; then

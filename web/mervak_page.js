@@ -6,7 +6,9 @@
 //   frames       frames drawn so far
 //   startedMs    performance.now() when the data was in and the game's start-up began
 // ?args=--self-test passes arguments to the game, several separated by spaces or "+" as on a
-// command line; ?layout=phone|desktop is read for the phone layout to come and otherwise ignored.
+// command line; ?layout=phone|desktop forces the layout (web/mervak_phone.js chooses it otherwise).
+// The installed game's files are kept by web/service_worker.js, registered here before any of them
+// is loaded.
 'use strict';
 (function () {
   window.mervak = {status: 'loading', exitCode: null, firstFrameMs: null, frames: 0};
@@ -25,8 +27,6 @@
 
   var query = new URLSearchParams(location.search);
   var args = (query.get('args') || '').split(/[\s+]+/).filter(function (a) { return a.length > 0; });
-  var layout = query.get('layout');  // reserved for the phone layout
-  void layout;
 
   // WebGL 2 is the game's OpenGL ES 3.0; without it there is nothing to draw with. A trial context
   // here would cost the start-up the GPU's whole first setup (390 ms in headless Chromium) before the
@@ -48,9 +48,12 @@
     fail('Видеокарта браузера перестала отвечать. Обновите страницу.', 'mervak: the WebGL context was lost');
   });
 
+  var phone = window.mervakPhone;
   window.Module = {
     arguments: args,
     canvas: canvas,
+    mervakLayout: phone.layout,
+    mervakSafeArea: phone.safeArea,
     // One console line of the game's, one console call.
     print: function (line) { console.log(line); },
     printErr: function (line) { console.error(line); },
@@ -65,14 +68,49 @@
       window.mervak.status = 'running';
       window.mervak.startedMs = performance.now();  // the data is in; the game's own start-up begins
       canvas.focus();
+      phone.started();
     },
     onAbort: function (what) {
       fail('Игра остановилась из-за ошибки. Обновите страницу.', 'mervak: aborted: ' + what);
     },
   };
 
-  var script = document.createElement('script');
-  script.src = 'mervak.js';
-  script.onerror = function () { fail('Не удалось загрузить игру. Обновите страницу.', 'mervak: mervak.js did not load'); };
-  document.body.appendChild(script);
+  // A hidden page (another tab, the phone's home screen, the page left) is the game sent to the
+  // background: it writes what it has waiting and holds its sound until it is shown again.
+  function away(hidden) {
+    var module = window.Module;
+    if (window.mervak.status === 'running' && module._mervak_page_hidden) module._mervak_page_hidden(hidden ? 1 : 0);
+  }
+  document.addEventListener('visibilitychange', function () { away(document.hidden); });
+  window.addEventListener('pagehide', function () { away(true); });
+  window.addEventListener('pageshow', function () { if (!document.hidden) away(false); });
+
+  function loadGame() {
+    var script = document.createElement('script');
+    script.src = 'mervak.js';
+    script.onerror = function () { fail('Не удалось загрузить игру. Обновите страницу.', 'mervak: mervak.js did not load'); };
+    document.body.appendChild(script);
+  }
+
+  // The service worker keeps one whole build. A newer one that finished installing while the old
+  // one played waits: it takes over now, and the page starts again under it, before it has loaded a
+  // single file of the old build. A browser without workers (or a page opened from a file) loads
+  // the game from the network as it is.
+  var workers = navigator.serviceWorker;
+  if (!workers || !window.isSecureContext) {
+    loadGame();
+    return;
+  }
+  var loading = false;
+  function loadOnce() { if (!loading) { loading = true; loadGame(); } }
+  workers.register('service_worker.js').then(function (registration) {
+    if (!(registration.waiting && workers.controller)) return loadOnce();
+    workers.addEventListener('controllerchange', function () { location.reload(); });
+    registration.waiting.postMessage('mervak-take-over');
+    // A worker that never takes over must not keep the game from starting.
+    setTimeout(loadOnce, 5000);
+  }, function (error) {
+    console.error('mervak: the service worker was not registered: ' + error);
+    loadOnce();
+  });
 })();

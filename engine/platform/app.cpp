@@ -31,12 +31,23 @@ std::string reported_os(const std::string& platform_option) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// What the page says about the screen it is shown on (app_browser.cpp).
+bool page_is_phone();
+IntRect page_safe_area();
+glm::ivec2 page_canvas_position();
+#endif
+
 App::App(AppOptions options, bool for_tests)
     : options_(std::move(options)), for_tests_(for_tests), tree_(std::make_unique<SceneTree>()),
       clock_(for_tests) {
     os_name_ = reported_os(options_.platform);
     display_name_ = "headless";
-    window_state_.fullscreen = is_android();
+    phone_ = is_android();
+#ifdef __EMSCRIPTEN__
+    if (!for_tests_) phone_ = page_is_phone();
+#endif
+    window_state_.fullscreen = phone_;
     window_state_.size = options_.window_size;
     last_drawable_ = window_state_.size;
 }
@@ -313,7 +324,10 @@ void App::configure_fixed_window(int w, int h) {
 
 void App::set_fullscreen(bool on) {
     window_state_.fullscreen = on;
+#ifndef __EMSCRIPTEN__
+    // A browser grants full screen only inside a press: the page asks for it on the first one.
     if (SDL_Window* win = sdl_window()) SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
     check_viewport_size();
 }
 
@@ -325,6 +339,10 @@ glm::ivec2 App::window_size() const {
 
 glm::ivec2 App::window_position() const {
     glm::ivec2 p = window_state_.position;
+#ifdef __EMSCRIPTEN__
+    // The page is the screen: the canvas sits where the page put it (a turned phone letterboxes it).
+    if (sdl_window()) return page_canvas_position();
+#endif
     if (SDL_Window* win = sdl_window()) SDL_GetWindowPosition(win, &p.x, &p.y);
     return p;
 }
@@ -344,8 +362,13 @@ void App::set_test_pixel_density(int factor) {
 }
 
 IntRect App::safe_area() const {
-    // SDL 2 reports no safe area on any system; phones will fill this in from their own API.
-    return has_test_safe_area_ ? test_safe_area_ : IntRect{};
+    if (has_test_safe_area_) return test_safe_area_;
+#ifdef __EMSCRIPTEN__
+    // The page's cut-outs and system bars, from CSS env(safe-area-inset-*).
+    if (sdl_window()) return page_safe_area();
+#endif
+    // SDL 2 reports no safe area on any system; Android will fill this in from its own API.
+    return IntRect{};
 }
 
 void App::set_test_window_size(int w, int h) {

@@ -165,6 +165,9 @@ public:
     const std::string& os_name() const { return os_name_; }
     bool is_android() const { return os_name_ == "Android"; }
     bool is_windows() const { return os_name_ == "Windows"; }
+    // Android, or a page the browser shows on a phone (web/mervak_page.js chooses; ?layout= forces
+    // it): full screen, the phone's safe area and its back request.
+    bool is_phone() const { return phone_; }
     // "x11", "wayland", "offscreen", "windows", "android", ... or "headless" without a display.
     const std::string& display_name() const { return display_name_; }
     std::int64_t process_id() const;
@@ -258,6 +261,7 @@ private:
     std::int64_t frame_started_msec_ = 0;
     FixedStep fixed_step_;
     std::string os_name_;
+    bool phone_ = false;
     std::string display_name_;
     std::string user_data_dir_;
     WindowState window_state_;

@@ -1,4 +1,5 @@
 // The runtime's own options, told apart from the game's user arguments.
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -58,7 +59,22 @@ AppOptions parse_app_args(const std::vector<std::string>& args) {
             } else {
                 o.screenshot = std::string(value);
             }
-        } else if (arg == "--platform" || arg == "--frames" || arg == "--screenshot") {
+        } else if (option_value(arg, "--window-size", value)) {
+            // The window's client size as it opens: a phone's screen on a desktop, for a like-for-like
+            // comparison with the browser's phone.
+            int w = 0, h = 0;
+            const char* end = value.data() + value.size();
+            const auto x = value.find('x');
+            const auto [wend, wec] = std::from_chars(value.data(), value.data() + std::min(x, value.size()), w);
+            const auto [hend, hec] = x == std::string_view::npos ? std::from_chars_result{value.data(), std::errc::invalid_argument}
+                                                                 : std::from_chars(value.data() + x + 1, end, h);
+            if (wec != std::errc() || hec != std::errc() || wend != value.data() + x || hend != end || w < 64 || h < 64 ||
+                w > 8192 || h > 8192) {
+                fail(o, "--window-size must be WIDTHxHEIGHT, each 64 to 8192 pixels, not " + shown_value(value));
+            } else {
+                o.window_size = {w, h};
+            }
+        } else if (arg == "--platform" || arg == "--frames" || arg == "--screenshot" || arg == "--window-size") {
             fail(o, std::string(arg) + " needs a value: " + std::string(arg) + "=...");
         } else {
             o.user_args.push_back(a);  // the game's
@@ -80,6 +96,7 @@ std::string app_options_help() {
            "  --platform=NAME        report NAME (android or windows) as the operating system\n"
            "  --frames=N             quit after N drawn frames\n"
            "  --screenshot=PATH      with --frames: save the last frame as a PNG picture\n"
+           "  --window-size=WxH      open the window at W x H client pixels (default 501x924)\n"
            "  --help                 show this help and quit\n"
            "  --version              show the version and quit\n"
            "  --                     everything after this goes to the game\n";

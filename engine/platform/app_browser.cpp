@@ -48,9 +48,56 @@ void timer_callback(void*) {
     wake_up();
 }
 
+// The page's view of the screen, in CSS pixels: the safe rectangle of the page's viewport (the
+// insets come from env(safe-area-inset-*)) and where the canvas sits in it.
+EM_JS(void, page_read_safe_area, (int* out), {
+    var r = Module.mervakSafeArea();
+    HEAP32[out >> 2] = r.x; HEAP32[(out >> 2) + 1] = r.y; HEAP32[(out >> 2) + 2] = r.w; HEAP32[(out >> 2) + 3] = r.h;
+});
+EM_JS(void, page_read_canvas_position, (int* out), {
+    var r = Module.canvas.getBoundingClientRect();
+    HEAP32[out >> 2] = Math.round(r.left); HEAP32[(out >> 2) + 1] = Math.round(r.top);
+});
+EM_JS(int, page_reads_phone, (), { return Module.mervakLayout === 'phone' ? 1 : 0; });
+
+bool page_away = false;
+
 }  // namespace
 
+bool page_is_phone() { return page_reads_phone() != 0; }
+
+IntRect page_safe_area() {
+    int r[4] = {0, 0, 0, 0};
+    page_read_safe_area(r);
+    return {r[0], r[1], r[2], r[3]};
+}
+
+glm::ivec2 page_canvas_position() {
+    int p[2] = {0, 0};
+    page_read_canvas_position(p);
+    return {p[0], p[1]};
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void mervak_wake() { wake_up(); }
+
+// The browser's back (button or gesture) is the phone's back request. 1: the game is leaving, and
+// the page goes back as any page would; 0: the request was taken (a dialog closed).
+extern "C" EMSCRIPTEN_KEEPALIVE int mervak_back() {
+    if (!loop.app || loop.app->quit_requested()) return 1;
+    loop.app->inject_notification(AppNotification::BackRequested);
+    wake_up();
+    return loop.app->quit_requested() ? 1 : 0;
+}
+
+// The page hidden (another tab, the phone's home screen, the page left) or shown again. A hidden
+// page draws no frames, so the notification is delivered here and now, not in a frame: what is
+// waiting to be saved is written before the browser may drop the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void mervak_page_hidden(int hidden) {
+    if (!loop.app || (hidden != 0) == page_away) return;
+    page_away = hidden != 0;
+    loop.app->inject_notification(page_away ? AppNotification::Paused : AppNotification::Resumed);
+    if (!page_away) wake_up();
+}
 
 void App::run_in_browser(const std::function<void(int)>& at_end) {
     loop.app = this;

@@ -35,8 +35,12 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
 #ifndef __EMSCRIPTEN__
     // In the browser the page sizes the canvas (web/index.html); SDL would stretch it over the window.
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-#endif
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#else
+    // A phone's page fills the screen and follows it as it turns: the canvas takes the CSS size the
+    // page gives it at every resize. Full screen itself is the page's to ask for, inside a press.
+    if (o.fullscreen) flags |= SDL_WINDOW_RESIZABLE;
+#endif
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                o.width, o.height, flags);

@@ -53,6 +53,8 @@ TEST(AppArgs, HelpVersionAndScreenshot) {
     EXPECT_TRUE(o.version);
     EXPECT_EQ(o.screenshot, "/tmp/x.png");
     EXPECT_EQ(o.error, "");
+    EXPECT_EQ(parse_app_args(Args{"--window-size=390x844"}).window_size, glm::ivec2(390, 844));
+    EXPECT_EQ(parse_app_args(Args{}).window_size, glm::ivec2(501, 924));
 }
 
 TEST(AppArgs, MalformedRuntimeOptionsAreErrorsNamingTheOption) {
@@ -67,6 +69,12 @@ TEST(AppArgs, MalformedRuntimeOptionsAreErrorsNamingTheOption) {
         {{"--screenshot=a.png"}, "--screenshot"},  // without --frames there is no last frame
         {{"--screenshot=", "--frames=1"}, "--screenshot"},
         {{"--headless", "--frames=1", "--screenshot=a.png"}, "--screenshot"},
+        {{"--window-size=390"}, "--window-size"},
+        {{"--window-size=390x"}, "--window-size"},
+        {{"--window-size=x844"}, "--window-size"},
+        {{"--window-size=390x844px"}, "--window-size"},
+        {{"--window-size=10x844"}, "--window-size"},
+        {{"--window-size"}, "--window-size"},
     };
     for (const auto& [args, option] : cases) {
         SCOPED_TRACE(args.front());

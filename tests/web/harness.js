@@ -30,9 +30,10 @@ async function until(what, timeoutMs, probe, intervalMs = 50) {
 }
 
 // A folder served as a static host would serve the game, by the project's own server (web/serve.py:
-// gzip, revalidation) on a port the system chooses; the page's report line names it.
-async function serveFolder(dir) {
-  const proc = spawn('python3', [path.join(PROJECT, 'web', 'serve.py'), '--port', '0', path.resolve(dir)],
+// gzip, revalidation) on a port the system chooses (or `port`, for a page that must keep its origin
+// across servers); the page's report line names it.
+async function serveFolder(dir, port = 0) {
+  const proc = spawn('python3', [path.join(PROJECT, 'web', 'serve.py'), '--port', String(port), path.resolve(dir)],
     { cwd: PROJECT, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   const url = await new Promise((resolve, reject) => {
