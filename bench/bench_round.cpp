@@ -29,6 +29,16 @@ void BM_RoundFromTheMenu(benchmark::State& state) {
     std::string error;
     mervak::AppOptions options;
     options.frames = -1;
+    // MERVAK_BENCH_PHONE=WxH: the phone layout in a window of a phone's size (--test-android-layout),
+    // to set beside the browser's phone.
+    if (const char* phone = std::getenv("MERVAK_BENCH_PHONE")) {
+        options = mervak::parse_app_args({std::string("--window-size=") + phone, "--test-android-layout"});
+        if (!options.error.empty()) {
+            state.SkipWithError(options.error.c_str());
+            return;
+        }
+        options.frames = -1;
+    }
     auto app = mervak::App::create(options, error);
     if (!app) {
         state.SkipWithError(error.c_str());

@@ -11,7 +11,7 @@ const layout = {
   statistics: { x: 195, y: 670 },     // "Статистика"
   finish: { x: 195, y: 387 },         // the HUD's "Завершить игру"
   collar: { x: 195, y: 632 },         // the back of Dunvel's collar, in a round
-  caught: { x: 20, y: 70, width: 180, height: 22 },  // the HUD's "Поймано: N"
+  caught: { x: 100, y: 70, width: 100, height: 22 },  // the figure of the HUD's "Поймано: N"
 };
 
 // The canvas at one picture pixel per CSS pixel, whatever the phone's pixel ratio.
@@ -34,18 +34,19 @@ const MARKS = [
   { screen: 'menu', rect: { x: 40, y: 445, width: 80, height: 12 }, colour: [255, 255, 255], within: 16 },
   { screen: 'round', rect: { x: 40, y: 372, width: 60, height: 22 }, colour: [141, 59, 64], within: 24 },
 ];
-function screenOf(img) {
+// `dy`: the HUD moved down that far (under a cut-out).
+function screenOf(img, { dy = 0 } = {}) {
   for (const m of MARKS) {
-    const c = h.meanColour(img, m.rect);
+    const c = h.meanColour(img, m.screen === 'round' ? { ...m.rect, y: m.rect.y + dy } : m.rect);
     if (c.every((v, k) => Math.abs(v - m.colour[k]) <= m.within)) return m.screen;
   }
   return null;
 }
 
-async function waitScreen(browser, screen, timeoutMs) {
+async function waitScreen(browser, screen, timeoutMs, { dy = 0 } = {}) {
   let seen = null;
-  return h.until(`the phone's ${screen} screen (last seen: ${seen})`, timeoutMs, async () => {
-    seen = screenOf(await shot(browser));
+  return h.until(`the phone's ${screen} screen`, timeoutMs, async () => {
+    seen = screenOf(await shot(browser), { dy });
     return seen === screen ? seen : null;
   }, 150);
 }

@@ -58,7 +58,7 @@ test("the display's safe area moves the HUD below the cut-out", { timeout: 15000
     await h.navigate(browser, h.gameUrl(server));
     await h.waitRest(browser, 90000);
     await P.tap(browser, P.play.x, P.play.y);
-    await P.waitScreen(browser, 'round', 20000);
+    await P.waitScreen(browser, 'round', 20000, { dy: 47 });
     await h.sleep(1500);
     const top = hudTop(await P.shot(browser, path.join(scratch, 'round_safe.png')));
     assert.ok(Math.abs(top - (47 + 14)) <= 2, `under a 47 px cut-out the HUD begins at ${top}, not at 61`);
