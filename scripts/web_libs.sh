@@ -14,9 +14,11 @@ cache=${MERVAK_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mervak/web}
 jobs=${MERVAK_JOBS:-$(nproc)}
 flavour=
 threads=()
+sdl_pthreads=OFF
+no_threads=(-DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON)
 case "${1:-}" in
   "") ;;
-  --pthread) flavour=-pthread; threads=(-pthread) ;;
+  --pthread) flavour=-pthread; threads=(-pthread); sdl_pthreads=ON; no_threads=() ;;
   *) echo "web_libs.sh: unknown flag $1 (use --pthread)" >&2; exit 2 ;;
 esac
 prefix=$cache/prefix$flavour
@@ -47,7 +49,7 @@ cmake_lib() {  # pkg, extra cmake args...
   local b=$cache/build/$id$flavour t=$SECONDS
   rm -rf "$b" "$b.log"
   # The prefix is searched before emscripten's sysroot (which has a CMake file of its own SDL2 port).
-  run_logged "$b.log" emcmake cmake -S "$src" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  run_logged "$b.log" emcmake cmake -S "$src" -B "$b" -G Ninja "$emcmake_emulator" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@"
   run_logged "$b.log" cmake --build "$b" -j"$jobs"
@@ -78,13 +80,14 @@ autotools_lib() {  # pkg, extra configure options...
 
 start=$SECONDS
 headers
-cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF ${threads:+-DSDL_PTHREADS=ON}
+cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=$sdl_pthreads
 t=$SECONDS; zlib_lib "emcc ${threads[*]}" emar unix; log "zlib in $((SECONDS - t)) s"
 cmake_lib freetype -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
   -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
 # HarfBuzz's CMake build, not its meson one: meson's threads dependency always means -pthread under
-# emscripten, which would make the archive unusable in a page without threads.
-cmake_lib harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF \
+# emscripten, which would make the archive unusable in a page without threads. Without threads its CMake
+# build is kept from finding them too (it would write -pthread into harfbuzz.pc); it locks with std::mutex.
+cmake_lib harfbuzz "${no_threads[@]}" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF \
   -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
 cmake_lib libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
