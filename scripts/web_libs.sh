@@ -100,4 +100,11 @@ cmake_lib libsdl2-mixer -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2MIXER_SAMPLES=
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
   -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF
+# SDL2_mixer writes its pkg-config file only for a shared build; the static one gets it here, from the
+# same template, naming the decoder it links.
+mixer_src=$(debian_source libsdl2-mixer)
+sed -e "s|@prefix@|$prefix|" -e 's|@exec_prefix@|${prefix}|' -e 's|@libdir@|${exec_prefix}/lib|' \
+    -e 's|@includedir@|${prefix}/include|' -e "s|@VERSION@|$(basename "$mixer_src" | sed 's/^libsdl2-mixer-\([0-9.]*\).*/\1/')|" \
+    -e "s|@SDL_VERSION@|$(sed -n 's/^set(SDL_REQUIRED_VERSION \([0-9.]*\))/\1/p' "$mixer_src/CMakeLists.txt")|" \
+    -e 's|@PC_REQUIRES@|vorbisfile|' -e 's|@PC_LIBS@||' "$mixer_src/SDL2_mixer.pc.in" >"$prefix/lib/pkgconfig/SDL2_mixer.pc"
 log "libraries ready in $((SECONDS - start)) s"
