@@ -81,6 +81,13 @@ autotools_lib() {  # pkg, extra configure options...
 start=$SECONDS
 headers
 cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=$sdl_pthreads
+# SDL2's audio calls two of emscripten's JavaScript helpers from inline script, and emcc links only the
+# helpers it is asked for (its own SDL2 port asks; this build is not that port). sdl2.pc asks for them
+# through a list file, as a "$" on a command line would not survive the shells on its way.
+printf '%s\n' '$autoResumeAudioContext' '$dynCall' >"$prefix/lib/sdl2-js-functions.txt"
+grep -q 'sdl2-js-functions' "$prefix/lib/pkgconfig/sdl2.pc" ||
+  sed -i 's|^\(Libs: .*\)$|\1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${libdir}/sdl2-js-functions.txt|' \
+    "$prefix/lib/pkgconfig/sdl2.pc"
 t=$SECONDS; zlib_lib "emcc ${threads[*]}" emar unix; log "zlib in $((SECONDS - t)) s"
 cmake_lib freetype -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
   -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
@@ -101,10 +108,12 @@ cmake_lib libsdl2-mixer -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2MIXER_SAMPLES=
   -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF
 # SDL2_mixer writes its pkg-config file only for a shared build; the static one gets it here, from the
-# same template, naming the decoder it links.
+# same template, naming the decoder it links. It names the archive by its path: emcc reads -lSDL2_mixer
+# as a request for its own SDL2_mixer port, which it would download.
 mixer_src=$(debian_source libsdl2-mixer)
 sed -e "s|@prefix@|$prefix|" -e 's|@exec_prefix@|${prefix}|' -e 's|@libdir@|${exec_prefix}/lib|' \
     -e 's|@includedir@|${prefix}/include|' -e "s|@VERSION@|$(basename "$mixer_src" | sed 's/^libsdl2-mixer-\([0-9.]*\).*/\1/')|" \
     -e "s|@SDL_VERSION@|$(sed -n 's/^set(SDL_REQUIRED_VERSION \([0-9.]*\))/\1/p' "$mixer_src/CMakeLists.txt")|" \
-    -e 's|@PC_REQUIRES@|vorbisfile|' -e 's|@PC_LIBS@||' "$mixer_src/SDL2_mixer.pc.in" >"$prefix/lib/pkgconfig/SDL2_mixer.pc"
+    -e 's|@PC_REQUIRES@|vorbisfile|' -e 's|@PC_LIBS@||' -e 's|-L${libdir} -lSDL2_mixer|${libdir}/libSDL2_mixer.a|' \
+    "$mixer_src/SDL2_mixer.pc.in" >"$prefix/lib/pkgconfig/SDL2_mixer.pc"
 log "libraries ready in $((SECONDS - start)) s"
