@@ -117,7 +117,7 @@ zlib_lib() {  # cc, ar [, unix]
 }
 
 # Header-only libraries are the same on every system: the host's Debian packages are copied in (never
-# their folder added to the include path, which would bring glibc's headers into another platform's build).
+# their folder added to the include path, which would bring glibc's headers into another target's build).
 headers() {
   local id=headers-$(dpkg-query -W -f='${Version}' libglm-dev)-$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
   id+=-$(dpkg-query -W -f='${Version}' libtinygltf-dev)-$(dpkg-query -W -f='${Version}' libstb-dev)
