@@ -18,7 +18,7 @@ ensure_deb_src() {
   local out=/etc/apt/sources.list.d/mervak-deb-src.sources
   log "adding $out"
   {
-    echo "# Added by The Mervak's library builds (scripts/): the source twin of the Debian archive in use."
+    echo "# Added by The Mervak's scripts/$me: the source twin of the Debian archive in use."
     for f in /etc/apt/sources.list.d/*.sources; do
       [[ $f == "$out" ]] && continue
       # deb822 stanzas of Debian's archives, with Types switched to deb-src.
