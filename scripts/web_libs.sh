@@ -80,14 +80,15 @@ autotools_lib() {  # pkg, extra configure options...
 
 start=$SECONDS
 headers
-cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=$sdl_pthreads
-# SDL2's audio calls two of emscripten's JavaScript helpers from inline script, and emcc links only the
-# helpers it is asked for (its own SDL2 port asks; this build is not that port). sdl2.pc asks for them
-# through a list file, as a "$" on a command line would not survive the shells on its way.
-printf '%s\n' '$autoResumeAudioContext' '$dynCall' >"$prefix/lib/sdl2-js-functions.txt"
-grep -q 'sdl2-js-functions' "$prefix/lib/pkgconfig/sdl2.pc" ||
-  sed -i 's|^\(Libs: .*\)$|\1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${libdir}/sdl2-js-functions.txt|' \
-    "$prefix/lib/pkgconfig/sdl2.pc"
+# SDL2's configure step is most of the whole build (about 160 checks, one compiler run at a time), and
+# only SDL2_mixer needs SDL2: it builds beside the others, in a process group of its own so that a failure
+# here ends it too. Its source is fetched first, so apt runs once at a time.
+debian_source libsdl2 >/dev/null
+set -m
+cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=$sdl_pthreads &
+sdl_pid=$!
+set +m
+trap 'kill -- -"$sdl_pid" 2>/dev/null || true' EXIT
 zlib_lib "emcc ${threads[*]}" emar unix
 cmake_lib freetype -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
   -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
@@ -103,10 +104,20 @@ cmake_lib libogg -DBUILD_TESTING=OFF -DINSTALL_DOCS=OFF
 cmake_lib libvorbis -DBUILD_TESTING=OFF
 autotools_lib libtheora --disable-examples --disable-oggtest --disable-vorbistest --disable-sdltest \
   --disable-spec --disable-asm --disable-doc
+wait "$sdl_pid"
+trap - EXIT
+# SDL2's audio calls two of emscripten's JavaScript helpers from inline script, and emcc links only the
+# helpers it is asked for (its own SDL2 port asks; this build is not that port). sdl2.pc asks for them
+# through a list file, as a "$" on a command line would not survive the shells on its way.
+printf '%s\n' '$autoResumeAudioContext' '$dynCall' >"$prefix/lib/sdl2-js-functions.txt"
+grep -q 'sdl2-js-functions' "$prefix/lib/pkgconfig/sdl2.pc" ||
+  sed -i 's|^\(Libs: .*\)$|\1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${libdir}/sdl2-js-functions.txt|' \
+    "$prefix/lib/pkgconfig/sdl2.pc"
 cmake_lib libsdl2-mixer -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
   -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF \
+  -DSDL2MIXER_CMD=OFF
 # SDL2_mixer writes its pkg-config file only for a shared build; the static one gets it here, from the
 # same template, naming the decoder it links. It names the archive by its path: emcc reads -lSDL2_mixer
 # as a request for its own SDL2_mixer port, which it would download.
