@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs. `bootstrap.sh` covers building, playing and testing;
 # `--authoring` adds the tools that remake the packaged assets, `--windows` the cross compilers and Wine
-# for the Windows build (scripts/windows.sh), `--package` the checkers of the Linux package, `--bench`
-# the ones that measure start-up and frames side by side (scripts/startup_vs_floor.sh). Flags combine.
+# for the Windows build (scripts/windows.sh), `--web` emscripten and Chromium for the browser build
+# (scripts/web_libs.sh), `--package` the checkers of the Linux package, `--bench` the ones that measure
+# start-up and frames side by side (scripts/startup_vs_floor.sh). Flags combine.
 # Idempotent: when everything is there it only asks dpkg and returns.
 set -euo pipefail
 
@@ -26,6 +27,12 @@ authoring_pkgs=(
 windows_pkgs=(
   g++-mingw-w64-x86-64 wine64 wine meson ninja-build dpkg-dev autoconf automake libtool zip
 )
+# The browser build: Debian's emscripten (its clang, lld and binaryen come with it), the acorn its
+# optimizer loads, the tools the libraries' sources build with, and the browser the page is tested in.
+web_pkgs=(
+  emscripten node-acorn binaryen lld clang meson ninja-build dpkg-dev autoconf automake libtool
+  python3 chromium
+)
 package_pkgs=(lintian appstream desktop-file-utils)
 
 bench_pkgs=(hyperfine linux-perf xdotool util-linux)
@@ -35,9 +42,10 @@ for flag in "$@"; do
   case "$flag" in
     --authoring) want+=("${authoring_pkgs[@]}") ;;
     --windows) want+=("${windows_pkgs[@]}") ;;
+    --web) want+=("${web_pkgs[@]}") ;;
     --package) want+=("${package_pkgs[@]}") ;;
     --bench) want+=("${bench_pkgs[@]}") ;;
-    *) echo "bootstrap.sh: unknown flag $flag (use --authoring, --windows, --package, --bench)" >&2; exit 2 ;;
+    *) echo "bootstrap.sh: unknown flag $flag (use --authoring, --windows, --web, --package, --bench)" >&2; exit 2 ;;
   esac
 done
 
