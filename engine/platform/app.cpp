@@ -102,6 +102,7 @@ bool App::open(std::string& error) {
         SDL_PumpEvents();
         const WindowFit framed = display_fit(options_.window_size);
         if (framed.size != window_size()) place_window(framed);
+        refit_when_exposed_ = true;
     }
     // The offscreen driver has no display to wait for, whatever it answers.
     vsync_ = SDL_GL_GetSwapInterval() != 0 && display_name_ != "offscreen";
@@ -126,6 +127,15 @@ WindowFit App::display_fit(const glm::ivec2& view) const {
     if (!win || SDL_GetWindowBordersSize(win, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
         borders = {};  // no frame yet, or no window manager to draw one
     return fit_window(view, content, {usable.x, usable.y, usable.w, usable.h}, borders);
+}
+
+void App::refit_window() {
+    if (!refit_when_exposed_) return;
+    refit_when_exposed_ = false;
+    const WindowFit fit = display_fit(options_.window_size);
+    if (fit.size == window_size()) return;
+    place_window(fit);
+    check_viewport_size();
 }
 
 void App::place_window(const WindowFit& fit) {

@@ -237,6 +237,8 @@ private:
     // reports once the window is shown, fitted again.
     WindowFit display_fit(const glm::ivec2& view) const;
     void place_window(const WindowFit& fit);
+    // Once, when the window is first drawn on the screen: fitted again if its frame has grown.
+    void refit_window();
     // True when any event arrived.
     bool poll_events();
     // Sleeps until an event arrives (it is handled) or `seconds` have passed; true when woken by
@@ -280,6 +282,7 @@ private:
     glm::dvec2 last_view_{0.0, 0.0};
     double window_scale_ = 1.0;
     double view_width_ = 0.0;  // > 0 (the phone layout): the view is this wide whatever the window
+    bool refit_when_exposed_ = false;  // a window manager may tell the frame's size only by then
 
     std::vector<std::function<void()>> after_frame_;
     bool events_since_frame_ = true;

@@ -181,6 +181,7 @@ void App::handle_sdl_event(const void* raw) {
                         inject_notification(AppNotification::Resumed);
                     }
                     return;
+                case SDL_WINDOWEVENT_EXPOSED: refit_window(); return;
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     if (!window_state_.maximizable) SDL_RestoreWindow(sdl_window());
                     return;

@@ -84,5 +84,66 @@ TEST_F(PhoneView, EveryCommonPhoneShapeKeepsTheLayoutWhole) {
     }
 }
 
+// Three phones drawn for real at their own pixels (saved under build/phone_view/ to look at): the
+// round with its HUD, the grenade warning and the result screen, each where the layout put it.
+class PhoneShots : public GameFixture {
+protected:
+    PhoneShots() : GameFixture("phone_view") {}
+};
+
+TEST_F(PhoneShots, TheLayoutIsDrawnWholeAtThePhonesRealPixels) {
+    struct Phone {
+        const char* name;
+        glm::ivec2 pixels;
+    };
+    for (const Phone& phone : {Phone{"360x640_at_2", {720, 1280}}, Phone{"390x844_at_3", {1170, 2532}},
+                               Phone{"430x932_at_3.5", {1505, 3262}}}) {
+        SCOPED_TRACE(phone.name);
+        TearDown();
+        AppOptions options;
+        options.user_args = {"--test-android-layout"};
+        options.window_size = phone.pixels;
+        open_window(options);
+        if (stopped()) return;
+        start_game();
+        if (!ready()) return;
+        GameController& c = *game_;
+        ASSERT_EQ(app_->drawable_size(), phone.pixels);
+        const float k = static_cast<float>(app_->view_scale());
+        const auto px = [k](const Rect2& r) { return Rect2(r.position * k, r.size * k); };
+        const auto mean = [](const Image& shot, const Rect2& r) {
+            double sum = 0.0;
+            int n = 0;
+            for (int y = std::max(0, static_cast<int>(r.position.y)); y < std::min(shot.height, static_cast<int>(r.end().y)); ++y)
+                for (int x = std::max(0, static_cast<int>(r.position.x)); x < std::min(shot.width, static_cast<int>(r.end().x)); ++x, ++n)
+                    sum += (shot.pixel(x, y)[0] + shot.pixel(x, y)[1] + shot.pixel(x, y)[2]) / 3.0;
+            return n ? sum / n : 0.0;
+        };
+        const std::string name = phone.name;
+        app_->step_frame(1.0 / 60.0);
+        c._start_game();
+        c._clear_items();
+        frames(0.5);
+        const Image round = shoot(name + "_round.png");
+        ASSERT_EQ(round.width, phone.pixels.x);
+        // The HUD's dark backing ends above the head, which shows lighter below it.
+        const Rect2 hud = px(c.hud->global_rect());
+        EXPECT_LT(hud.end().y, c._head_screen_range().x * k);
+        EXPECT_LT(mean(round, {{hud.position.x + 40.0f * k, hud.end().y - 30.0f * k}, {20.0f * k, 10.0f * k}}), 110.0);
+
+        c._start_grenade_fuse();
+        frames(0.6);
+        shoot(name + "_grenade.png");
+        c._finish_game();
+        frames(1.0);
+        const Image result = shoot(name + "_result.png");
+        // The white restart button is drawn whole where it is laid out, inside the screen.
+        const Rect2 restart = px(c.restart_button->global_rect());
+        EXPECT_GE(restart.position.x, 0.0f);
+        EXPECT_LE(restart.end().x, static_cast<float>(phone.pixels.x));
+        EXPECT_GT(mean(result, {restart.position + glm::vec2(4.0f * k), {8.0f * k, 8.0f * k}}), 230.0);
+    }
+}
+
 }  // namespace
 }  // namespace mervak
