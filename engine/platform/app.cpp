@@ -138,6 +138,17 @@ void App::refit_window() {
     check_viewport_size();
 }
 
+void App::keep_fixed_size() {
+    SDL_Window* win = sdl_window();
+    if (!win || window_state_.resizable || window_state_.fullscreen) return;
+    if (window_size() == window_state_.size) {
+        size_restores_ = 0;
+        return;
+    }
+    if (++size_restores_ > 3) return;
+    SDL_SetWindowSize(win, window_state_.size.x, window_state_.size.y);
+}
+
 void App::place_window(const WindowFit& fit) {
     window_scale_ = fit.scale;
     window_state_.size = fit.size;

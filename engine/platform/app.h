@@ -239,6 +239,10 @@ private:
     void place_window(const WindowFit& fit);
     // Once, when the window is first drawn on the screen: fitted again if its frame has grown.
     void refit_window();
+    // A fixed window that was resized all the same (X11 with no window manager honours no size
+    // hints) takes its size back: a few times in a row, so that a window manager that insists is
+    // not fought for ever.
+    void keep_fixed_size();
     // True when any event arrived.
     bool poll_events();
     // Sleeps until an event arrives (it is handled) or `seconds` have passed; true when woken by
@@ -283,6 +287,7 @@ private:
     double window_scale_ = 1.0;
     double view_width_ = 0.0;  // > 0 (the phone layout): the view is this wide whatever the window
     bool refit_when_exposed_ = false;  // a window manager may tell the frame's size only by then
+    int size_restores_ = 0;            // fixed-size restores since the window last had its size
 
     std::vector<std::function<void()>> after_frame_;
     bool events_since_frame_ = true;

@@ -182,6 +182,7 @@ void App::handle_sdl_event(const void* raw) {
                     }
                     return;
                 case SDL_WINDOWEVENT_EXPOSED: refit_window(); return;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: keep_fixed_size(); return;
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     if (!window_state_.maximizable) SDL_RestoreWindow(sdl_window());
                     return;

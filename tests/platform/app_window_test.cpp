@@ -117,6 +117,25 @@ TEST(AppWindow, LinuxWindowIsFixedToo) {
     EXPECT_EQ(app->window_min_size(), app->window_max_size());
 }
 
+// With no window manager to honour the size hints, X11 lets anyone resize a fixed window: the
+// window takes its size back, and the layout its view.
+TEST(AppWindow, AFixedWindowResizedAllTheSameTakesItsSizeBack) {
+    for (const glm::ivec2 forced : {glm::ivec2{1200, 500}, glm::ivec2{400, 700}}) {
+        AppOptions o;
+        o.frames = 1;
+        auto app = open_app(o);
+        ASSERT_NE(app, nullptr);
+        app->apply_window_rules(false);
+        // As the X server would, past the hints the window gave.
+        SDL_SetWindowMaximumSize(app->sdl_window(), 4096, 4096);
+        SDL_SetWindowMinimumSize(app->sdl_window(), 1, 1);
+        SDL_SetWindowSize(app->sdl_window(), forced.x, forced.y);
+        app->run();
+        EXPECT_EQ(app->window_size(), glm::ivec2(501, 924)) << forced.x;
+        EXPECT_EQ(app->view_size(), glm::dvec2(501.0, 924.0));
+    }
+}
+
 // A window at another scale shows the same view at its own pixels: the frame is read back at the
 // window's real size, and a press lands on the view unit under it.
 TEST(AppWindow, AScaledWindowDrawsAtItsPixelsAndMapsPressesToTheView) {
