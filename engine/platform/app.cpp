@@ -77,9 +77,8 @@ bool App::open(std::string& error) {
     // A real screen gets a window that fits it; the offscreen driver has no screen, and keeps the
     // first size of its drawing surface, so its window opens at the size asked for.
     const bool fit_to_display = options_.window_scale <= 0.0 && display_name_ != "offscreen" && !window_state_.fullscreen;
-    WindowFit fit;
     if (fit_to_display) {
-        fit = display_fit(options_.window_size);
+        const WindowFit fit = display_fit(options_.window_size);
         window_scale_ = fit.scale;
         window_state_.size = fit.size;
     }
