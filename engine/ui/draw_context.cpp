@@ -268,8 +268,8 @@ void DrawContext::glyph_run(Font& font, int pixel_size, const std::vector<Shaped
     const glm::vec2 shift = snap ? glm::vec2(transform_[2][0], transform_[2][1]) : glm::vec2(0.0f);
     // The glyphs are rasterised at the screen's pixel size, one bitmap pixel to a screen pixel; the
     // pen still moves in view units, as the text was laid out.
-    const int raster = k == 1.0f ? pixel_size : std::max(1, static_cast<int>(std::lround(pixel_size * k)));
-    const int raster_outline = k == 1.0f ? outline : static_cast<int>(std::lround(outline * k));
+    const int raster = k == 1.0f ? pixel_size : std::max(1, static_cast<int>(std::lround(static_cast<float>(pixel_size) * k)));
+    const int raster_outline = k == 1.0f ? outline : static_cast<int>(std::lround(static_cast<float>(outline) * k));
     const float unit = 1.0f / k;
     float pen = 0.0f;
     for (const ShapedGlyph& g : glyphs) {

@@ -142,11 +142,11 @@ TEST_F(SceneDressing, ThePhoneClassroomCoversTheScreenEdgeToEdge) {
     // pixel within the range of the four texels around its place in the picture.
     const glm::vec2 texels{static_cast<float>(classroom->width), static_cast<float>(classroom->height)};
     // The picture is placed in view units and drawn at the screen's pixels.
-    const float k = static_cast<float>(app_->view_scale());
+    const float view_scale = static_cast<float>(app_->view_scale());
     int misses = 0, samples = 0;
     for (int y = 0; y < shot.height; y += 37) {
         for (int x = 0; x < CLEAR_EDGE; x += 7) {
-            const glm::vec2 p = ((glm::vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f) / k - at) / size * texels - 0.5f;
+            const glm::vec2 p = ((glm::vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f) / view_scale - at) / size * texels - 0.5f;
             const int px = std::clamp(static_cast<int>(std::floor(p.x)), 0, classroom->width - 2);
             const int py = std::clamp(static_cast<int>(std::floor(p.y)), 0, classroom->height - 2);
             ASSERT_TRUE(p.x > -1.0f && p.y > -1.0f && p.x < texels.x && p.y < texels.y) << x << "," << y;
