@@ -75,8 +75,10 @@ bool App::open(std::string& error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     display_name_ = driver ? driver : "unknown";
     // A real screen gets a window that fits it; the offscreen driver has no screen, and keeps the
-    // first size of its drawing surface, so its window opens at the size asked for.
-    const bool fit_to_display = options_.window_scale <= 0.0 && display_name_ != "offscreen" && !window_state_.fullscreen;
+    // first size of its drawing surface, so its window opens at the size asked for; in a browser the
+    // page sizes the canvas.
+    const bool fit_to_display = options_.window_scale <= 0.0 && display_name_ != "offscreen" &&
+                                display_name_ != "emscripten" && !window_state_.fullscreen;
     if (fit_to_display) {
         const WindowFit fit = display_fit(options_.window_size);
         window_scale_ = fit.scale;
