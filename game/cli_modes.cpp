@@ -13,6 +13,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/container.h"
 #include "game/main.h"
+#include "game/scripted_args.h"
 #include "game/scripted_run.h"
 
 #include <glm/geometric.hpp>
@@ -21,44 +22,41 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 
 namespace mervak {
 
-namespace {
-constexpr std::string_view CAPTURE_DIR_ARG = "--capture-dir=";
-}  // namespace
-
 void GameController::_schedule_scripted_runs() {
     smoke_test = app.has_user_arg("--self-test");
-    for (const std::string& arg : app.user_args()) {
-        if (arg.rfind(CAPTURE_DIR_ARG, 0) == 0) capture_dir = arg.substr(CAPTURE_DIR_ARG.size());
-    }
-    // Exact arguments only: "--capture-progression" alone does not select "--capture".
-    struct Mode {
-        const char* arg;
-        void (GameController::*run)();
+    // The operations in the order of SCRIPTED_MODES; the arguments were checked before start-up, so
+    // exactly one run is chosen here or none.
+    static constexpr void (GameController::*runs[])() = {
+        &GameController::_run_tests,           &GameController::_capture,
+        &GameController::_test_explosion_cycle, &GameController::_capture_progression,
+        &GameController::_capture_update,      &GameController::_test_windows_fixed,
     };
-    static constexpr Mode modes[] = {
-        {"--self-test", &GameController::_run_tests},
-        {"--capture", &GameController::_capture},
-        {"--test-explosion-cycle", &GameController::_test_explosion_cycle},
-        {"--capture-progression", &GameController::_capture_progression},
-        {"--capture-update", &GameController::_capture_update},
-        {"--test-windows-fixed", &GameController::_test_windows_fixed},
-    };
-    std::vector<void (GameController::*)()> chosen;
-    for (const Mode& mode : modes) {
-        if (app.has_user_arg(mode.arg)) chosen.push_back(mode.run);
-    }
-    if (chosen.empty()) return;
+    static_assert(std::size(runs) == std::size(SCRIPTED_MODES));
+    const ScriptedMode* mode = chosen_scripted_mode(app.user_args());
+    if (!mode) return;
+    scripted_mode = mode;
+    auto run_mode = runs[mode - SCRIPTED_MODES];
     scripted_run = std::make_unique<ScriptedRun>(app);
-    // The modes run one after another in one run, so the quit comes after the last of them.
-    app.tree().call_deferred([this, chosen] {
+    app.tree().call_deferred([this, run_mode] {
         ScriptedRun& run = *scripted_run;
         // Play opens once the start-up warm-up has drawn its frames.
         run.until([this] { return play_ready(); }, 10.0, "Play becomes available after the warm-up");
-        for (auto mode : chosen) run.then([this, mode] { (this->*mode)(); });
+        run.then([this, run_mode] { (this->*run_mode)(); });
+        run.then([this] {
+            if (pictures_skipped > 0) {
+                app.print("NO_PICTURES_SAVED: headless, nothing is drawn (" + std::to_string(pictures_skipped) +
+                          " skipped)");
+            }
+            scripted_run_done = true;
+        });
+        // The held window is for a person to look at: closing it early spoils nothing.
+        if (app.has_user_arg("--test-hold-window") && _mode_is("--test-windows-fixed")) run.wait(15.0);
         run.then([this] {
             if (catch_audio) catch_audio->stop();
         });
@@ -68,6 +66,21 @@ void GameController::_schedule_scripted_runs() {
     });
 }
 
+bool GameController::_mode_is(const char* arg) const {
+    return scripted_mode && std::string_view(scripted_mode->arg) == arg;
+}
+
+int GameController::_scripted_exit_status(int status) {
+    if (!scripted_run) return status;
+    if (scripted_run->failed()) return 1;
+    if (scripted_run_done) return status;
+    const int frames = app.options().frames;
+    const bool counted_out = frames > 0 && app.frames_drawn() >= frames;
+    app.print(std::string("CHECK_FAILED: Run stopped before its end (") +
+              (counted_out ? "--frames=" + std::to_string(frames) + " ran out" : "window closed or signal") + ")");
+    return 1;
+}
+
 bool GameController::_check(bool ok, const std::string& message) {
     if (!scripted_run) return ok;
     return scripted_run->check(ok, message);
@@ -75,24 +88,26 @@ bool GameController::_check(bool ok, const std::string& message) {
 
 bool GameController::_run_failed() const { return scripted_run && scripted_run->failed(); }
 
-std::string GameController::_capture_folder(bool windows_check) const {
-    if (!capture_dir.empty()) return capture_dir;
-    // One folder above the game's own; the window check two above, into "work".
-    const std::filesystem::path project = std::filesystem::absolute(file_path(data_root()));
-    const std::filesystem::path above = project.parent_path();
-    return path_string(windows_check ? above.parent_path() / "work" : above);
+std::string GameController::_capture_folder() const {
+    return capture_folder(app.user_args(), scripted_mode ? scripted_mode->pictures : PictureFolder::above_game);
 }
 
-void GameController::_save_screenshot(const std::string& name, bool windows_check) {
-    scripted_run->after_frame([this, name, windows_check] {
-        const Image frame = app.read_frame();
-        if (frame.empty()) return;  // headless: nothing is drawn, so nothing is saved
-        const std::filesystem::path folder = file_path(_capture_folder(windows_check));
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        const std::string path = path_string(folder / file_path(name));
-        _check(save_png(frame, path), "Screenshot folder must be writable: cannot write " + path);
-    });
+void GameController::_save_frame(const std::string& name) {
+    if (!app.has_gl()) {
+        ++pictures_skipped;  // headless: nothing is drawn, so nothing can be saved; the run says so
+        return;
+    }
+    const Image frame = app.read_frame();
+    const std::filesystem::path folder = file_path(_capture_folder());
+    const std::string path = path_string(folder / file_path(name));
+    if (!_check(!frame.empty(), "Screenshot could not be read back: " + path)) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    _check(save_png(frame, path), "Screenshot folder must be writable: cannot write " + path);
+}
+
+void GameController::_save_screenshot(const std::string& name) {
+    scripted_run->after_frame([this, name] { _save_frame(name); });
 }
 
 void GameController::_stop_scripted_tick() { scripted_tick_stopped = true; }
@@ -189,7 +204,10 @@ void GameController::_capture() {
             }
         }
     }
-    run.then([this] { app.print("CAPTURE_SAVED"); });
+    // Headless, nothing was drawn: the run says so on its own line instead.
+    run.then([this] {
+        if (pictures_skipped == 0) app.print("CAPTURE_SAVED");
+    });
 }
 
 // ---- explosion cycle -----------------------------------------------------------------------------
@@ -228,6 +246,9 @@ void GameController::_test_explosion_cycle() {
     run.then([this, watch] {
         _step_fuse(3.99);
         if (!_check(!game_over && !(explosion_player->is_playing()), "No early video")) return;
+        // A catch in the fuse's last moment, still sounding when it goes off: the explosion silences it.
+        _test_catch(0);
+        if (_run_failed()) return;
         _step_fuse(0.01);
         if (!_check(explosion_screen->visible() && !catch_audio->playing(), "Video takes over audio")) return;
         watch->start_ms = static_cast<double>(app.ticks_msec());
@@ -239,12 +260,7 @@ void GameController::_test_explosion_cycle() {
             watch->last_position = std::max(watch->last_position, explosion_player->stream_position());
             if (!watch->shot && watch->last_position > 0.0) {
                 watch->shot = true;
-                const Image frame = app.read_frame();
-                if (!frame.empty()) {
-                    const std::string path =
-                        path_string(file_path(_capture_folder()) / "Explosion_Video.png");
-                    _check(save_png(frame, path), "Screenshot folder must be writable: cannot write " + path);
-                }
+                _save_frame("Explosion_Video.png");
             }
             return watch->ended;
         },

@@ -95,6 +95,7 @@ void GameController::on_notification(AppNotification notification) {
         app_focused = false;
         _release();
         _record_activity();
+        _pause_unattended_round();
         break;
     case AppNotification::FocusRegained:
         app_focused = true;
@@ -102,9 +103,15 @@ void GameController::on_notification(AppNotification notification) {
         if (camera) app.tree().call_deferred([this] { _layout_viewport(); });
         break;
     case AppNotification::Paused:
-    case AppNotification::CloseRequested:
+        // Sent away, the round waits for the player as it does when the window loses focus (a phone
+        // usually says both).
+        _pause_unattended_round();
         _save_progress_if_pending();  // the app may not come back: what is still waiting is written now
-        if (notification == AppNotification::Paused) _pause_mogg_sound(true);
+        _pause_mogg_sound(true);
+        break;
+    case AppNotification::CloseRequested:
+        _bank_round_on_close();
+        _save_progress_if_pending();
         break;
     case AppNotification::Resumed:
         _pause_mogg_sound(false);

@@ -60,6 +60,7 @@ class Panel;
 class PanelContainer;
 class Renderer;
 class ScriptedRun;
+struct ScriptedMode;
 class SoundPlayer;
 class SpikedCollar;
 class TextureRect;
@@ -107,6 +108,10 @@ public:
     bool _load_character();
     void _create_lights();
     void _schedule_mogg_warm_up();
+    // Every built-in 3D variant the game can draw with, compiled before Play is enabled (the scene,
+    // the litter of every kind, the previews): false with startup_error naming the shader when one
+    // does not build. Nothing without a display.
+    bool _build_scene_variants();
 
     // ---- start-up preloading (preload.cpp) -----------------------------------------------------
     // What a worker read while the window was being made; taken by the start-up step that needs it.
@@ -310,6 +315,11 @@ public:
     void _finish_game();
     void _end_round(bool won);
     void _set_game_paused(bool value);
+    // The application lost the player (focus gone, sent to the background): a running round pauses
+    // as the pause button would; the player resumes it with that button.
+    void _pause_unattended_round();
+    // The window closes during a round: the round is banked as finishing it would bank it.
+    void _bank_round_on_close();
     void _set_result_mode(bool won);
     void _animate_earned_points();
     void _display_earned(double value);
@@ -365,6 +375,7 @@ public:
     bool _create_mogged_tag();
     bool _create_mogg_sound();
     void _warm_mogg_effect();
+    void _enable_play_when_built();
     // From the mogg button; then every tick while it runs; the sting with the application's pause.
     void _begin_mogg();
     void _step_mogg(double delta);
@@ -477,6 +488,8 @@ public:
     // Turns, fits and lights a litter model in a preview's own world; false (start-up fails) for a
     // model without a mesh.
     bool _stage_stat_model(OffscreenView& view, const Model& litter, int kind);
+    // Whether the preview of STAT_ROWS[row] shows the model a round drops for `kind`.
+    bool _preview_shows_kind(std::size_t row, int kind) const;
     void _refresh_statistics();
     void _open_statistics();
     // The litter previews stop rendering, frozen for the round.
@@ -543,8 +556,10 @@ public:
 
     // ---- scripted runs (cli_modes.cpp, self_check.cpp, window_check.cpp) -----------------------
     void _schedule_scripted_runs();
-    std::unique_ptr<ScriptedRun> scripted_run;  // the modes chosen on the command line, in order
-    std::string capture_dir;                    // --capture-dir=DIR; empty: beside the game's folder
+    std::unique_ptr<ScriptedRun> scripted_run;  // the run chosen on the command line
+    const ScriptedMode* scripted_mode = nullptr;
+    bool scripted_run_done = false;             // every step and check of the run came through
+    int pictures_skipped = 0;                   // pictures a headless run could not draw
     bool scripted_tick_stopped = false;         // the run steps the game itself
     bool scripted_frame_stopped = false;        // the window check holds the frame step too
 
@@ -560,11 +575,19 @@ public:
     // A failed check stops the run with its message; true when it held.
     bool _check(bool ok, const std::string& message);
     bool _run_failed() const;
-    std::string _capture_folder(bool windows_check = false) const;
-    void _save_screenshot(const std::string& name, bool windows_check = false);
+    bool _mode_is(const char* arg) const;
+    // The exit status of the process: a scripted run that failed, or stopped before its end (its window
+    // closed, a signal, --frames ran out), fails with 1 and says so.
+    int _scripted_exit_status(int status);
+    std::string _capture_folder() const;
+    // Saves the frame just drawn as `name` in the run's picture folder, now or after the next frame.
+    void _save_frame(const std::string& name);
+    void _save_screenshot(const std::string& name);
     void _stop_scripted_tick();
-    // Presses as the player makes them: a disabled button does nothing.
+    // Presses as the player makes them: a hidden or disabled button does nothing.
+    bool _can_press(const BaseButton* button) const;
     void _press(BaseButton* button);
+    void _press_twice(BaseButton* button);
     void _press_play();
     void _press_finish();
     bool play_ready() const;
@@ -589,7 +612,10 @@ public:
     SavePolicy saves;
     bool save_pending() const { return saves.save_pending(); }
 
+    bool run_progress_file = false;  // `save_path` is a scripted run's own file, gone when the run ends
     void _choose_save_path();
+    // Removes a scripted run's own progress file and its siblings (backup, temporary, damaged copies).
+    void _discard_run_progress();
     void _load_progress();
     void _save_progress();
     void _save_progress_if_pending();

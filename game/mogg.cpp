@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -125,7 +126,7 @@ void GameController::_pause_mogg_sound(bool paused) {
 // and the HUD ready too.
 void GameController::_warm_mogg_effect() {
     if (!in_menu || !mogg_audio || !mogged_tag) {
-        _set_play_enabled(true);
+        _enable_play_when_built();
         return;
     }
     draw_under_menu = true;
@@ -141,9 +142,21 @@ void GameController::_warm_mogg_effect() {
             }
             mogg_audio->set_volume_db(volume);
             draw_under_menu = false;
-            _set_play_enabled(true);
+            // After this frame is on the screen, not before its swap.
+            app.tree().call_deferred([this] { _enable_play_when_built(); });
         });
     });
+}
+
+// Play only once every 3D variant has been built; one that does not build ends the game here, with
+// the line start-up would have given.
+void GameController::_enable_play_when_built() {
+    if (!_build_scene_variants()) {
+        std::fprintf(stderr, "mervak: %s\n", startup_error.c_str());
+        app.quit(1);
+        return;
+    }
+    _set_play_enabled(true);
 }
 
 }  // namespace mervak

@@ -1,11 +1,14 @@
 // The lifetime bank and catch counters on their way to the progress file: loaded once at start-up,
 // saved at once when an award is banked, after every catch on the writer's worker thread, polled
 // every frame, and flushed when the app goes away.
+#include "engine/core/file_open.h"
 #include "engine/ui/label.h"
 #include "game/main.h"
 #include "progress/progress_store.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace mervak {
 
@@ -19,9 +22,21 @@ void GameController::_choose_save_path() {
     for (const std::string& arg : app.user_args()) {
         if (begins_with(arg, "--self-test") || begins_with(arg, "--capture") || begins_with(arg, "--test-")) {
             save_path = app.user_data_path("test_progress_" + std::to_string(app.process_id()) + ".json");
+            run_progress_file = true;
         }
     }
     saves.save_path = save_path;
+    // A file under this name can only be left by an earlier run that was killed outright and had the
+    // same process id: this run starts from nothing, as every scripted run does.
+    _discard_run_progress();
+}
+
+void GameController::_discard_run_progress() {
+    if (!run_progress_file) return;
+    std::error_code ec;
+    for (const char* sibling : {"", ".backup", ".tmp", ".backup.tmp", ".damaged", ".backup.damaged"}) {
+        std::filesystem::remove(file_path(save_path + sibling), ec);
+    }
 }
 
 void GameController::_load_progress() {

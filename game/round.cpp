@@ -96,6 +96,24 @@ void GameController::_end_round(bool won) {
     if (restart_button) restart_button->grab_focus();
 }
 
+// A round left alone went on without the player, and every miss cost aura that was then banked. The
+// playing round and a burning fuse pause (both still run, and the pause button works in both); the
+// finisher plays out, since it costs nothing and ends the round by itself; the explosion, the result
+// screen and the menu have nothing to pause. A scripted run plays by itself and is never left alone.
+void GameController::_pause_unattended_round() {
+    if (scripted_run || in_menu || game_over || game_paused || mogg_phase != MoggPhase::idle) return;
+    _set_game_paused(true);
+}
+
+// Closing the window ends the process, not the round: without this the catches were counted but the
+// round's aura never reached the bank. The award is frozen as the finish button freezes it; a round a
+// grenade or an earlier close already banked is not banked again, and during the finisher the aura
+// it would have ended with is banked now. The bank is saved before this returns.
+void GameController::_bank_round_on_close() {
+    if (in_menu || game_over) return;
+    _freeze_award();
+}
+
 void GameController::_set_game_paused(bool value) {
     if (value && (in_menu || game_over)) return;
     game_paused = value;

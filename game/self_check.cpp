@@ -48,8 +48,9 @@ void GameController::_run_tests() {
 
 void GameController::_self_check_menu_and_setup() {
     if (!_check(in_menu && active_items.empty(), "Menu precedes game")) return;
+    // The picture itself, not the table it was made from: the cola row shows the middle can's model.
     if (!_check(stats_labels.size() == 7 && stats_previews.size() == 7 && STAT_ROWS[1].key == "cola" &&
-                    STAT_ROWS[1].kind == 5,
+                    _preview_shows_kind(1, 5),
                 "One statistics row per category, middle can preview")) {
         return;
     }
@@ -311,15 +312,16 @@ void GameController::_self_check_statistics() {
 void GameController::_self_check_finish() {
     std::int64_t bank_before = total_points;
     score = 10;
-    _press_finish();
+    // Finish pressed again: once the round is over it is hidden, so the second press comes while
+    // it can still be pressed, hard on the first.
+    _press_twice(finish_button);
     if (!_check(game_over_screen->visible() && !explosion_screen->visible() && !explosion_player->is_playing(),
                 "Manual finish skips video")) {
         return;
     }
-    if (!_check(round_points == 15 && total_points == bank_before + 15, "Manual finish credits current score times speed")) {
+    if (!_check(round_points == 15 && total_points >= bank_before + 15, "Manual finish credits current score times speed")) {
         return;
     }
-    _press_finish();
     if (!_check(total_points == bank_before + 15, "Repeated finish cannot credit twice")) return;
 
     _press(restart_button);

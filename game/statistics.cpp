@@ -21,6 +21,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
+#include <functional>
 
 namespace mervak {
 
@@ -170,6 +171,23 @@ bool GameController::_stage_stat_model(OffscreenView& view, const Model& litter,
     light->set_rotation(degrees(-25.0, -35.0, 0.0));
     light->energy = 1.1f;
     return true;
+}
+
+bool GameController::_preview_shows_kind(std::size_t row, int kind) const {
+    if (row >= stats_previews.size() || kind < 0 || kind >= ITEM_KIND_COUNT) return false;
+    const std::shared_ptr<const Model>& litter = item_models[static_cast<std::size_t>(kind)];
+    if (!litter) return false;
+    std::vector<const Mesh*> shown;
+    const std::function<void(const Node&)> walk = [&](const Node& node) {
+        if (auto* mesh = dynamic_cast<const MeshInstance3D*>(&node); mesh && mesh->mesh()) shown.push_back(mesh->mesh().get());
+        for (const auto& child : node.children()) walk(*child);
+    };
+    walk(stats_previews[row]->root());
+    // Models are loaded once and their meshes shared by every copy, so the same meshes mean the same model.
+    return !shown.empty() && std::all_of(shown.begin(), shown.end(), [&](const Mesh* mesh) {
+        return std::any_of(litter->meshes.begin(), litter->meshes.end(),
+                           [mesh](const std::shared_ptr<Mesh>& own) { return own.get() == mesh; });
+    });
 }
 
 void GameController::_refresh_statistics() {

@@ -1,5 +1,5 @@
-// The desktop window check: the fixed 501 x 924 window, the classroom behind Dunvel, and the collar
-// switch placed, animated, kept across rounds and never bringing shadows back.
+// The desktop window check: the fixed 501 x 924 window (at the screen's scale), the classroom behind
+// Dunvel, and the collar switch placed, animated, kept across rounds and never bringing shadows back.
 #include "engine/platform/app.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/node3d.h"
@@ -35,7 +35,9 @@ void GameController::_test_windows_fixed() {
     });
     run.after_frame();
     run.then([this] {
-        const glm::ivec2 fixed = WINDOWS_CLIENT_SIZE;
+        // 501 x 924 wherever that fits the screen; a smaller or denser screen gets the same view at
+        // the window's own scale.
+        const glm::ivec2 fixed = scaled_window_size(WINDOWS_CLIENT_SIZE, app.window_scale());
         if (!_check(app.window_size() == fixed, "Screenshot client resolution")) return;
         if (!_check(!app.is_resizable() && !app.is_maximizable(), "Resize and maximize disabled")) return;
         if (!_check(app.window_min_size() == fixed && app.window_max_size() == fixed, "Other resolutions constrained")) {
@@ -61,7 +63,7 @@ void GameController::_test_windows_fixed() {
     });
     run.wait(0.3);
     run.then([this] { _check(collar_toggle->visual_value() == 1.0, "Collar switch reaches the on position"); });
-    _save_screenshot("Mervak_Collar_On.png", true);
+    _save_screenshot("Mervak_Collar_On.png");
     run.then([this] {
         _start_game();
         _clear_items();
@@ -74,14 +76,13 @@ void GameController::_test_windows_fixed() {
         _check(_no_light_casts_shadows(), "Accessories never restore shadows");
     });
     run.wait(0.3);
-    _save_screenshot("Mervak_Collar_Off.png", true);
+    _save_screenshot("Mervak_Collar_Off.png");
     run.then([this] {
         const glm::ivec2 size = app.window_size();
         char line[80];
         std::snprintf(line, sizeof line, "WINDOWS_FIXED_COLLAR_PASSED: (%d, %d)", size.x, size.y);
         app.print(line);
     });
-    if (app.has_user_arg("--test-hold-window")) run.wait(15.0);
 }
 
 }  // namespace mervak

@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
-# Builds the game and runs every test: the release build with all tests (rendered ones under SDL's
-# offscreen driver, no display needed), with the Windows cross-build that the windows-labelled tests run
-# under Wine, then the engine and game unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Builds the game and runs its tests.
+#
+#   bash scripts/test.sh         the native game: the release build with every native test (rendered ones
+#                                under SDL's offscreen driver, no display needed), then the engine and game
+#                                unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   bash scripts/test.sh --all   adds the Windows cross-build, run under Wine, and a clang build of the
+#                                unit tests (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+all=
+for arg in "$@"; do
+  case $arg in
+    --all) all=1 ;;
+    *) echo "test.sh: unknown option $arg (use --all)" >&2; exit 2 ;;
+  esac
+done
 bash scripts/bootstrap.sh
 jobs=$(nproc)
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$jobs"
-# The Windows target is only ever built here, so it is built with every test run: the first run builds its
-# libraries into a cache (6 min on 6 cores, 11 on 2), later ones only the changed game files (seconds).
-MERVAK_JOBS=$jobs bash scripts/windows.sh
+skip=(-LE windows)
+if [[ -n $all ]]; then
+  # The first run builds the Windows libraries into a cache (6 min on 6 cores, 11 on 2); later ones only
+  # the changed game files.
+  MERVAK_JOBS=$jobs bash scripts/windows.sh
+  skip=()
+fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --test-dir build/release --output-on-failure -j"$jobs"
+ctest --test-dir build/release --output-on-failure -j"$jobs" "${skip[@]}"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMERVAK_SANITIZE=ON -DMERVAK_BUILD_BENCH=OFF \
       -DMERVAK_BUILD_TOOLS=OFF >/dev/null

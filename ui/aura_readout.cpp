@@ -70,8 +70,13 @@ void AuraReadout::set_values(std::int64_t value, std::int64_t loss) {
     }
     const float target = loss > 0 ? loss_label_->minimum_size().x + GAP : 0.0f;
     // Wide enough for the number wherever the slide is headed, so the row does not jump mid-slide.
-    set_custom_minimum_size(
-        {std::max(MIN_WIDTH, value_label_->minimum_size().x + std::max(slide_, target)), MIN_HEIGHT});
+    const float width = std::max(MIN_WIDTH, value_label_->minimum_size().x + std::max(slide_, target));
+    set_custom_minimum_size({width, MIN_HEIGHT});
+    // The row lays it out again only at the end of the frame, after this frame is drawn: grown now,
+    // leftwards from the right edge where the row keeps it, the number never shows past its left edge.
+    // One not placed yet (no width at all) is left to its first layout.
+    if (size().x > 0.0f && size().x < width)
+        set_rect({{position().x - (width - size().x), position().y}, {width, size().y}});
 
     if (changed) {
         if (slide_tween_) slide_tween_->kill();

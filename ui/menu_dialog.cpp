@@ -111,6 +111,8 @@ MenuDialog::MenuDialog(App& app, std::string caption, std::string name) : Contro
     column->set_mouse_filter(MouseFilter::Ignore);
     title = column->make_child<Label>(std::move(caption), "Dialog_Title");
     title->set_horizontal_alignment(HAlign::Center);
+    // A title longer than the narrowest panel wraps, rather than widening the panel past the screen.
+    title->set_autowrap(true);
     title->set_font_size(26);
     title->set_font_color(TITLE_COLOUR);
     title->set_mouse_filter(MouseFilter::Ignore);

@@ -82,13 +82,12 @@ Module['mervakFrameDrawn'] = function (frames) {
   }
   mervakReport(fields);
 };
-Module['mervakExited'] = mervakReportExit;
-
-// main() returned without starting the loop (a start-up failure, --help): that is the exit too.
-Module['postRun'] = [].concat(Module['postRun'] || []);
-Module['postRun'].push(function () {
-  if (!Browser.mainLoop.func) mervakReportExit(EXITSTATUS);
-});
+// Every way the game ends (main returning, exit, _Exit after the last frame) goes through the
+// runtime's quit, which throws to unwind.
+Module['quit'] = function (status, toThrow) {
+  mervakReportExit(status);
+  throw toThrow;
+};
 
 // A resting game asks for no frames; any input on the page may change what is on screen.
 Module['mervakListenForInput'] = function () {

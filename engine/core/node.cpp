@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace mervak {
@@ -82,8 +83,16 @@ void Node::set_tree(SceneTree* tree) {
     if (tree) on_entered_tree();
 }
 
+namespace {
+std::uint64_t next_tree_serial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+}  // namespace
+
 SceneTree::SceneTree()
-    : tweens_(this), root_(std::make_unique<Node>("root")), frame_due_in_(std::numeric_limits<double>::infinity()) {
+    : tweens_(this), root_(std::make_unique<Node>("root")), serial_(next_tree_serial()),
+      frame_due_in_(std::numeric_limits<double>::infinity()) {
     root_->set_tree(this);
 }
 

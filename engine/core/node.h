@@ -1,6 +1,7 @@
 #pragma once
 // The scene tree: named nodes owning their children. 3D nodes (engine/scene) and interface
 // controls (engine/ui) both derive from Node, so one pause and one name lookup serve the whole scene.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,9 @@ public:
 
     Node& root() { return *root_; }
     const Node& root() const { return *root_; }
+    // Never the same for two trees of one process, even one made where another was destroyed:
+    // what is kept per tree elsewhere (the interface's pointer state) is looked up by it.
+    std::uint64_t serial() const { return serial_; }
     bool paused() const { return paused_; }
     void set_paused(bool paused) { paused_ = paused; }
 
@@ -134,6 +138,7 @@ private:
     TweenManager tweens_;
     DeferredQueue deferred_;
     std::unique_ptr<Node> root_;
+    std::uint64_t serial_;
     bool paused_ = false;
     bool frame_requested_ = true;  // the first frame is always drawn
     double frame_due_in_;

@@ -1,8 +1,10 @@
 // The runtime's own options, told apart from the game's user arguments.
 #include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/platform/app.h"
+#include "engine/platform/output_paths.h"
 
 namespace mervak {
 
@@ -41,13 +43,13 @@ AppOptions parse_app_args(const std::vector<std::string>& args) {
             if (value == "android" || value == "windows") {
                 o.platform = std::string(value);
             } else {
-                fail(o, "--platform must be android or windows, not \"" + std::string(value) + "\"");
+                fail(o, "--platform must be android or windows, not " + shown_value(value));
             }
         } else if (option_value(arg, "--frames", value)) {
             int n = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
             if (ec != std::errc() || end != value.data() + value.size() || n < 1) {
-                fail(o, "--frames must be a whole number of at least 1, not \"" + std::string(value) + "\"");
+                fail(o, "--frames must be a whole number of at least 1, not " + shown_value(value));
             } else {
                 o.frames = n;
             }
@@ -57,7 +59,16 @@ AppOptions parse_app_args(const std::vector<std::string>& args) {
             } else {
                 o.screenshot = std::string(value);
             }
-        } else if (arg == "--platform" || arg == "--frames" || arg == "--screenshot") {
+        } else if (option_value(arg, "--window-scale", value)) {
+            const std::string text(value);
+            char* end = nullptr;
+            const double scale = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(scale >= MIN_WINDOW_SCALE && scale <= 4.0)) {
+                fail(o, "--window-scale must be a number from 0.25 to 4, not \"" + text + "\"");
+            } else {
+                o.window_scale = scale;
+            }
+        } else if (arg == "--platform" || arg == "--frames" || arg == "--screenshot" || arg == "--window-scale") {
             fail(o, std::string(arg) + " needs a value: " + std::string(arg) + "=...");
         } else {
             o.user_args.push_back(a);  // the game's
@@ -79,6 +90,8 @@ std::string app_options_help() {
            "  --platform=NAME        report NAME (android or windows) as the operating system\n"
            "  --frames=N             quit after N drawn frames\n"
            "  --screenshot=PATH      with --frames: save the last frame as a PNG picture\n"
+           "  --window-scale=S       the window at S times its own size (default: the screen's scale,\n"
+           "                         smaller where the window would not fit the screen)\n"
            "  --help                 show this help and quit\n"
            "  --version              show the version and quit\n"
            "  --                     everything after this goes to the game\n";

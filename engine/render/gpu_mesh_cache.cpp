@@ -51,10 +51,13 @@ void GpuMeshCache::sweep() {
     }
 }
 
+bool culls_back_faces(const Mesh& mesh) {
+    return mesh.blend_shape_count() == 0 && (mesh.closed_outward ? *mesh.closed_outward : is_closed_outward(mesh));
+}
+
 void GpuMeshCache::upload(const Mesh& mesh, GpuMesh& out) {
     // Meshes loaded from models come with their detail levels made; others get theirs now.
-    out.cull_back_faces =
-        mesh.blend_shape_count() == 0 && (mesh.closed_outward ? *mesh.closed_outward : is_closed_outward(mesh));
+    out.cull_back_faces = culls_back_faces(mesh);
     for (const Surface& s : mesh.surfaces) {
         GpuSurface g;
         const std::size_t n = s.positions.size();

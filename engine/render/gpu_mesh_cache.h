@@ -42,6 +42,9 @@ struct GpuMesh {
     std::vector<GpuSurface> surfaces;
 };
 
+// Whether upload() marks the mesh's back faces as culled (GpuMesh::cull_back_faces).
+bool culls_back_faces(const Mesh& mesh);
+
 class GpuMeshCache {
 public:
     GpuMeshCache() = default;

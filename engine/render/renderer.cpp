@@ -223,6 +223,16 @@ bool Renderer::preload_shader(const std::string& name, std::string& error) {
 
 int Renderer::effective_msaa() const { return impl_->clamp_samples(quality_.msaa); }
 
+bool Renderer::build_scene_variants(const Node& root, const Environment& env, std::string& error) {
+    Impl& r = *impl_;
+    // The composite of the quality in use too: the phone layout's sample count is not the one init() built.
+    const int samples = r.clamp_samples(quality_.msaa);
+    if (samples > 0 && r.multisample_textures && !r.composite_for(samples, &error)) return false;
+    return r.pass.build_variants(root, env, error);
+}
+
+std::size_t Renderer::scene_variants_compiled() const { return impl_->pass.variants_compiled(); }
+
 int Renderer::last_draw_calls() const { return impl_->pass.draw_calls(); }
 std::size_t Renderer::last_triangles() const { return impl_->pass.triangles(); }
 std::size_t Renderer::last_surfaces() const { return impl_->pass.surfaces(); }

@@ -47,6 +47,11 @@ public:
               std::string& error);
     // Loads a custom shader now, so a missing one stops start-up instead of a later frame.
     bool preload_shader(const std::string& name, std::string& error);
+    // Compiles now every built-in 3D variant the surfaces under `root` can be drawn with through
+    // `env` (ScenePass::build_variants), for the game view and the offscreen views alike.
+    bool build_scene_variants(const Node& root, const Environment& env, std::string& error);
+    // Built-in 3D variants compiled so far.
+    std::size_t scene_variants_compiled() const;
 
     void set_quality(const RenderQuality& quality) { quality_ = quality; }
     const RenderQuality& quality() const { return quality_; }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace mervak {
 
@@ -47,6 +48,27 @@ enum Feature : unsigned {
 };
 const char* const kFeatureNames[] = {"UNSHADED",     "ALBEDO_TEXTURE", "MR_TEXTURE", "VERTEX_COLORS", "ALPHA_MASK",
                                      "ALPHA_BLEND", "DOUBLE_SIDED",   "MORPH",      "FILMIC"};
+
+// Whether a surface hides its back faces: always unless two-sided, and a two-sided opaque,
+// depth-tested solid still hides its own (`mesh_culls`: GpuMesh::cull_back_faces).
+bool culls(const Material& m, bool mesh_culls) {
+    return !m.double_sided || (mesh_culls && m.alpha_mode == AlphaMode::Opaque && m.depth_test);
+}
+
+// The variant a built-in material draws a surface with.
+unsigned features_of(const Material& m, bool has_colors, bool cull, bool morph, const Environment& env) {
+    unsigned f = 0;
+    if (m.unshaded) f |= kUnshaded;
+    if (m.albedo_texture) f |= kAlbedoTexture;
+    if (m.metallic_roughness_texture && !m.unshaded) f |= kMrTexture;
+    if (m.vertex_colors && has_colors) f |= kVertexColors;
+    if (m.alpha_mode == AlphaMode::Mask) f |= kAlphaMask;
+    if (m.alpha_mode == AlphaMode::Blend) f |= kAlphaBlend;
+    if (!cull && !m.unshaded) f |= kDoubleSided;
+    if (morph) f |= kMorph;
+    if (env.tonemap == ToneMapper::Filmic) f |= kFilmic;
+    return f;
+}
 }  // namespace
 
 bool ScenePass::init(std::string engine_dir, std::string custom_dir, std::string& error) {
@@ -56,6 +78,44 @@ bool ScenePass::init(std::string engine_dir, std::string custom_dir, std::string
     // The plainest variant now, so a missing or broken shader stops start-up. It is kept: the
     // statistics previews, untoned, draw with it in the menu's first frame.
     return builtin(0, &error) != nullptr;
+}
+
+bool ScenePass::build_variants(const Node& node, const Environment& env, std::string& error) {
+    // Every surface a mesh has now, whether or not it is in view or even shown.
+    const auto build = [&](const Mesh& mesh, const std::function<std::shared_ptr<Material>(std::size_t)>& material_of,
+                           bool can_bend) {
+        std::optional<bool> mesh_culls;  // worked out only for the two-sided materials that ask
+        for (std::size_t i = 0; i < mesh.surfaces.size(); ++i) {
+            const Surface& surface = mesh.surfaces[i];
+            const std::shared_ptr<Material> owned = material_of(i);
+            const Material& m = owned ? *owned : default_material_;
+            if (m.is_custom()) continue;  // the custom shaders are checked from their folder
+            if (m.double_sided && !mesh_culls) mesh_culls = culls_back_faces(mesh);
+            const bool cull = culls(m, mesh_culls.value_or(false));
+            const bool bends = can_bend && !surface.blend_shapes.empty();
+            for (const bool morph : {false, true}) {
+                if (morph && !bends) continue;
+                if (!builtin(features_of(m, !surface.colors.empty(), cull, morph, env), &error)) return false;
+            }
+        }
+        return true;
+    };
+    if (auto* mi = dynamic_cast<const MeshInstance3D*>(&node)) {
+        if (mi->mesh() &&
+            !build(*mi->mesh(), [mi](std::size_t s) { return mi->surface_material(s); }, !mi->blend_weights().empty()))
+            return false;
+    } else if (auto* mm = dynamic_cast<const MultiMeshInstance3D*>(&node)) {
+        const Mesh* mesh = mm->mesh.get();
+        if (mesh && !build(*mesh,
+                           [mm, mesh](std::size_t s) {
+                               return mm->material_override ? mm->material_override : mesh->surfaces[s].material;
+                           },
+                           false))
+            return false;
+    }
+    for (const auto& child : node.children())
+        if (!build_variants(*child, env, error)) return false;
+    return true;
 }
 
 ShaderProgram* ScenePass::builtin(unsigned features, std::string* failure) {
@@ -378,26 +438,14 @@ void ScenePass::draw_item(const Item& item) {
     if (item.surface >= gpu.surfaces.size()) return;
     const GpuSurface& s = gpu.surfaces[item.surface];
     if (s.element_count <= 0) return;
-    // An opaque, depth-tested solid hides its own back faces.
-    const bool hidden_back = gpu.cull_back_faces && m.alpha_mode == AlphaMode::Opaque && m.depth_test;
-    const bool cull = !m.double_sided || hidden_back;
+    const bool cull = culls(m, gpu.cull_back_faces);
     const int shapes = item.weights.empty() ? 0 : std::min(s.blend_shapes, static_cast<int>(item.weights.size()));
 
     ShaderProgram* p = nullptr;
     if (m.is_custom()) {
         p = custom_program(m);
     } else {
-        unsigned f = 0;
-        if (m.unshaded) f |= kUnshaded;
-        if (m.albedo_texture) f |= kAlbedoTexture;
-        if (m.metallic_roughness_texture && !m.unshaded) f |= kMrTexture;
-        if (m.vertex_colors && s.has_colors) f |= kVertexColors;
-        if (m.alpha_mode == AlphaMode::Mask) f |= kAlphaMask;
-        if (m.alpha_mode == AlphaMode::Blend) f |= kAlphaBlend;
-        if (!cull && !m.unshaded) f |= kDoubleSided;
-        if (shapes > 0) f |= kMorph;
-        if (env_->tonemap == ToneMapper::Filmic) f |= kFilmic;
-        p = builtin(f);
+        p = builtin(features_of(m, s.has_colors, cull, shapes > 0, *env_));
     }
     if (!p) return;
     if (p != bound_) bind_program(*p);

@@ -22,9 +22,17 @@ namespace mervak {
 class ScenePass {
 public:
     // The folder of the built-in scene shader and that of the custom shaders. The built-in shader
-    // is compiled once per set of material features when first drawn; the plainest set is tried at
-    // once (false with one line in `error` when that fails) and not kept.
+    // is compiled once per set of material features; the plainest set is tried at once (false with
+    // one line in `error` when that fails) and kept.
     bool init(std::string engine_dir, std::string custom_dir, std::string& error);
+    // Compiles now every built-in variant that the surfaces under `root` can be drawn with through
+    // `env`: hidden ones too, and those with blend shapes both at rest and bent. A variant that was
+    // never built would otherwise be compiled the first time it is drawn, in the middle of a round,
+    // and a broken one would leave its surfaces out unseen. False with one line in `error` naming the
+    // file when one does not build.
+    bool build_variants(const Node& root, const Environment& env, std::string& error);
+    // Built-in variants compiled so far, those that failed included.
+    std::size_t variants_compiled() const { return builtins_.size() + builtin_failed_.size(); }
     bool load_custom(const std::string& name, std::string& error);
 
     // Gathers and sorts what the world under `root` shows through the camera, for a picture of

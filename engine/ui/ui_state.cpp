@@ -12,14 +12,16 @@ std::unordered_map<std::uint64_t, Control*>& registry() {
     static std::unordered_map<std::uint64_t, Control*> r;
     return r;
 }
-std::unordered_map<const SceneTree*, std::unique_ptr<UiState>>& states() {
-    static std::unordered_map<const SceneTree*, std::unique_ptr<UiState>> s;
+// By the tree's serial, not its address: a tree made where a destroyed one stood starts with no
+// buttons held and nothing captured.
+std::unordered_map<std::uint64_t, std::unique_ptr<UiState>>& states() {
+    static std::unordered_map<std::uint64_t, std::unique_ptr<UiState>> s;
     return s;
 }
 }  // namespace
 
 UiState& ui_state(SceneTree& tree) {
-    auto& slot = states()[&tree];
+    auto& slot = states()[tree.serial()];
     if (!slot) slot = std::make_unique<UiState>();
     return *slot;
 }

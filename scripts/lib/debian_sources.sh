@@ -16,7 +16,7 @@ ensure_deb_src() {
     exit 1
   fi
   local out=/etc/apt/sources.list.d/mervak-deb-src.sources
-  log "adding $out"
+  log "adding $out" >&2
   {
     echo "# Added by The Mervak's scripts/$me: the source twin of the Debian archive in use."
     for f in /etc/apt/sources.list.d/*.sources; do

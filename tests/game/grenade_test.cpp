@@ -2,6 +2,7 @@
 // pop-in, the detonation, the cover-fitted explosion clip and the result screen after it.
 #include "tests/game/round_fixture.h"
 
+#include "engine/media/sound_player.h"
 #include "engine/ui/texture_rect.h"
 
 #include <chrono>
@@ -61,6 +62,25 @@ TEST(Grenade, TheFuseRunsOutOnThe240thTickAndTheClipTakesOver) {
     EXPECT_FALSE(c.active_items[0]->node->visible());
     g.ticks(60);
     EXPECT_EQ(c.active_items[0]->node->position(), before);
+}
+
+// Catches go on while the fuse burns: one made in its last tenth of a second is still sounding when
+// the grenade goes off, and the explosion silences it rather than letting it play on over the clip.
+TEST(Grenade, TheExplosionSilencesACatchMadeJustBeforeIt) {
+    RoundGame g;
+    GameController& c = g.c;
+    ASSERT_TRUE(c._create_catch_sound()) << c.startup_error;
+    g.start_at(0);
+    c._start_grenade_fuse();
+    g.ticks(235);
+    ASSERT_LT(c.fuse_remaining, 0.1);
+    ASSERT_FALSE(c.game_over);
+    g.catch_item(0);
+    ASSERT_TRUE(c.catch_audio->playing()) << "the catch sounds";
+    ASSERT_GT(c.catch_audio->length(), 0.1) << "longer than what is left of the fuse";
+    g.ticks(5);
+    ASSERT_TRUE(c.game_over);
+    EXPECT_FALSE(c.catch_audio->playing()) << "the explosion stops the catch sound";
 }
 
 TEST(Grenade, OneFusePerRoundAndASecondGrenadeCannotPostponeIt) {
@@ -199,7 +219,9 @@ TEST(Grenade, TheClipPlaysThroughToItsEndBeforeTheResultShows) {
     g.ticks(240);
     ASSERT_TRUE(c.explosion_player->is_playing());
     double furthest = 0.0;
-    for (int i = 0; i < 1000 && shown(c.explosion_screen); ++i) {
+    // The clip plays on its own clock, which a busy machine slows down: waited for, up to 20 s.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (shown(c.explosion_screen) && std::chrono::steady_clock::now() < give_up) {
         EXPECT_FALSE(shown(c.game_over_screen)) << "the result waits for the clip";
         g.app->step_frame(1.0 / 60.0);
         furthest = std::max(furthest, c.explosion_player->stream_position());

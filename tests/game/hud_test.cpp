@@ -185,6 +185,29 @@ TEST(Hud, PressesOnTheBackingAndTextsReachTheCollarButButtonsKeepTheirs) {
     }
 }
 
+// The scripted runs press as a player does: a hidden or disabled button takes no press, a shown and
+// enabled one does (switches flip).
+TEST(Hud, AScriptedPressReachesOnlyAButtonAPlayerCouldPress) {
+    HudGame g;
+    GameController& c = g.c;
+    c._set_hud_visible(false);
+    c._press(c.ears_toggle);
+    EXPECT_FALSE(c.ears_toggle->button_pressed()) << "hidden with the HUD";
+    c._press_finish();
+    EXPECT_FALSE(c.game_over) << "hidden with the HUD";
+    c._set_hud_visible(true);
+    c._set_finish_enabled(false);
+    c._press_finish();
+    EXPECT_FALSE(c.game_over) << "disabled";
+    c._press_twice(c.finish_button);
+    EXPECT_FALSE(c.game_over) << "disabled";
+    c._set_finish_enabled(true);
+    c._press(c.ears_toggle);
+    EXPECT_TRUE(c.ears_toggle->button_pressed());
+    c._press_finish();
+    EXPECT_TRUE(c.game_over);
+}
+
 TEST(Hud, ThePanelIsAsTallAsItsContentAndGrowsWhenTheHintWraps) {
     HudGame g;
     GameController& c = g.c;
@@ -212,12 +235,12 @@ TEST(Hud, OnAPhoneThePanelKeepsClearOfTheCutOut) {
     options.platform = "android";
     HudGame g(options);
     GameController& c = g.c;
-    // A 40 px notch across the top of a 360 x 780 screen shown at the same size.
+    // A 40 px notch across the top of a 360 x 780 screen, whose view is 540 units wide: 60 units.
     g.app->set_test_safe_area({0, 40, 360, 740});
     g.app->set_test_window_size(360, 780);
     g.settle();
-    EXPECT_EQ(c.hud->global_rect().position, glm::vec2(12.0f, 52.0f));
-    EXPECT_EQ(c.hud->size().x, 336.0f);
+    EXPECT_EQ(c.hud->global_rect().position, glm::vec2(12.0f, 72.0f));
+    EXPECT_EQ(c.hud->size().x, 516.0f);
     const auto* column = c.hud->find_as<BoxContainer>("HUD_Column");
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->separation(), 6.0f) << "the phone's roomier spacing";

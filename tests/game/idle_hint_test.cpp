@@ -63,7 +63,12 @@ TEST(IdleHint, NeverShowsWhileThePlayerIsBusyElsewhereAndWaitsAfreshAfterwards) 
         {"during the finisher", [](HintGame& g) { g.c.mogg_phase = GameController::MoggPhase::slowing; },
          [](HintGame& g) { g.c.mogg_phase = GameController::MoggPhase::idle; }},
         {"while the collar is held", [](HintGame& g) { g.c.pointer_id = 0; }, [](HintGame& g) { g.c.pointer_id = -2; }},
-        {"while unfocused", [](HintGame& g) { g.app->inject_notification(AppNotification::FocusLost); },
+        // Resumed by hand while still unfocused, so it is the focus alone that keeps it hidden.
+        {"while unfocused",
+         [](HintGame& g) {
+             g.app->inject_notification(AppNotification::FocusLost);
+             g.c._set_game_paused(false);
+         },
          [](HintGame& g) { g.app->inject_notification(AppNotification::FocusRegained); }},
         {"while paused", [](HintGame& g) { g.c._set_game_paused(true); }, [](HintGame& g) { g.c._set_game_paused(false); }},
     };

@@ -192,6 +192,35 @@ TEST(Menu, LeavingOrShowingTheMenuShutsADialogAtOnceWithoutMovingTheFocus) {
     }
 }
 
+// On the narrowest screens both dialogs keep the panel's width rule, whatever their titles need on
+// one line: "Текущий уровень" wraps instead of pushing the panel past both edges of the screen.
+TEST(Menu, TheDialogsKeepTheirPanelWidthOnANarrowScreen) {
+    const struct {
+        int screen;
+        float panel;
+    } cases[] = {{250, 240.0f}, {300, 252.0f}, {338, 290.0f}, {400, 352.0f}};
+    for (const auto& k : cases) {
+        MenuGame g;
+        g.app->set_test_window_size(k.screen, 900);
+        g.settle();
+        for (void (GameController::*opener)() : {&GameController::_open_level, &GameController::_open_statistics}) {
+            g.open_fully(opener);
+            MenuDialog* dialog = opener == &GameController::_open_level ? g.c.level_dialog : g.c.stats_dialog;
+            SCOPED_TRACE(dialog->title->text() + " on " + std::to_string(k.screen) + " px");
+            const Rect2 panel = dialog->panel->global_rect();
+            EXPECT_FLOAT_EQ(panel.size.x, k.panel);
+            EXPECT_GE(panel.position.x, 0.0f);
+            EXPECT_LE(panel.end().x, static_cast<float>(k.screen));
+            const Rect2 title = dialog->title->global_rect();
+            EXPECT_GE(title.position.x, panel.position.x);
+            EXPECT_LE(title.end().x, panel.end().x);
+            EXPECT_LE(dialog->title->layout().width, title.size.x + 0.5f) << "the title fits inside it";
+            dialog->reset_immediate();
+            g.settle();
+        }
+    }
+}
+
 TEST(Menu, TheColumnIsAsWideAsTheScreenAllows) {
     const struct {
         int screen;

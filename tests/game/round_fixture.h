@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace mervak::test {
 
@@ -67,6 +69,24 @@ struct RoundGame : Game {
     }
     void ticks(int count) {
         for (int i = 0; i < count; ++i) app->step_tick(1.0 / 60.0);
+    }
+    // Frames of 1/60 s until `done()`, at most `most` of them; before each, a background save still
+    // being written is waited for (up to 10 s, which only a hung writer uses up). The game's own
+    // time and clock move only by the frames and by what the test advances, so a slow disk or a busy
+    // machine makes the wait longer, never the outcome different. True once done.
+    template <class Done>
+    bool frames_until(Done done, int most = 120) {
+        for (int i = 0; i < most && !done(); ++i) {
+            wait_for_background_save();
+            app->step_frame(1.0 / 60.0);
+        }
+        wait_for_background_save();
+        return done();
+    }
+    void wait_for_background_save() {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (c.saves.progress_writer().is_saving() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // An item of `kind` dropped straight into the held-open collar.
     void catch_item(int kind) {

@@ -5,10 +5,8 @@
 #include "engine/ui/container.h"
 #include "engine/ui/gui.h"
 
-#include <chrono>
 #include <fstream>
 #include <limits>
-#include <thread>
 
 namespace mervak {
 namespace {
@@ -234,14 +232,15 @@ TEST(Round, TheResultColumnSitsInThePhonesSafeArea) {
     phone.platform = "android";
     RoundGame g(phone);
     GameController& c = g.c;
+    // A 400 x 800 screen is a view of 540 x 1080 units: its 40 px bars are 54 units.
     g.app->set_test_window_size(400, 800);
     g.app->set_test_safe_area({0, 40, 400, 720});
     c._layout_viewport();
-    EXPECT_EQ(c.result_center->offset(Side::Left), 16.0f);
-    EXPECT_EQ(c.result_center->offset(Side::Top), 52.0f);
-    EXPECT_EQ(c.result_center->offset(Side::Right), -16.0f);
-    EXPECT_EQ(c.result_center->offset(Side::Bottom), -52.0f);
-    EXPECT_EQ(c.restart_button->custom_minimum_size().x, 368.0f);
+    EXPECT_FLOAT_EQ(c.result_center->offset(Side::Left), 16.0f);
+    EXPECT_FLOAT_EQ(c.result_center->offset(Side::Top), 66.0f);
+    EXPECT_FLOAT_EQ(c.result_center->offset(Side::Right), -16.0f);
+    EXPECT_FLOAT_EQ(c.result_center->offset(Side::Bottom), -66.0f);
+    EXPECT_EQ(c.restart_button->custom_minimum_size().x, 490.0f);
 }
 
 // ---- the progress file around the round --------------------------------------------------------
@@ -315,11 +314,7 @@ TEST(RoundSaves, AFailedSaveIsRetriedByTheFrameStepTwoSecondsLater) {
     g.frames(0.05);
     EXPECT_TRUE(c.save_pending()) << "not before 2000 ms";
     g.app->fake_clock().advance(1);
-    for (int i = 0; i < 200 && c.save_pending(); ++i) {
-        g.app->step_frame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_FALSE(c.save_pending());
+    EXPECT_TRUE(g.frames_until([&] { return !c.save_pending(); }, 3)) << "retried on the frames at 2000 ms";
     EXPECT_FALSE(shown(c.save_status));
     EXPECT_EQ(load_total(bad), 15);
 }
@@ -335,26 +330,15 @@ TEST(RoundSaves, PausingStopsTheFrameStepsRetry) {
     g.start_at(0);
     g.catch_item(7);  // the save goes to the worker, and fails there
     ASSERT_TRUE(c.save_pending());
-    for (int i = 0; i < 500 && !c.saves.failure_shown(); ++i) {
-        g.app->step_frame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(c.saves.failure_shown());
+    ASSERT_TRUE(g.frames_until([&] { return c.saves.failure_shown(); }, 3));
     std::filesystem::remove(blocker);
     c._set_game_paused(true);
     g.app->fake_clock().advance(5000);
-    for (int i = 0; i < 20; ++i) {
-        g.app->step_frame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    g.frames_until([] { return false; }, 20);
     EXPECT_TRUE(c.save_pending()) << "no retry while paused";
     EXPECT_FALSE(std::filesystem::exists(c.save_path));
     c._set_game_paused(false);
-    for (int i = 0; i < 200 && c.save_pending(); ++i) {
-        g.app->step_frame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_FALSE(c.save_pending());
+    EXPECT_TRUE(g.frames_until([&] { return !c.save_pending(); }, 3)) << "retried on the first frames after the pause";
     EXPECT_EQ(load_progress(c.save_path).counts.at("paper"), 1);
 }
 
@@ -384,11 +368,7 @@ TEST(RoundSaves, ACounterAtTheTopOfItsRangeStopsThere) {
     g.catch_item(7);
     g.catch_item(7);
     EXPECT_EQ(g.c.catch_totals.at("paper"), std::numeric_limits<std::int64_t>::max());
-    for (int i = 0; i < 500 && g.c.save_pending(); ++i) {  // the catches' save, on the worker
-        g.app->step_frame(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_FALSE(g.c.save_pending());
+    EXPECT_TRUE(g.frames_until([&] { return !g.c.save_pending(); }, 3));  // the catches' save, on the worker
     EXPECT_EQ(load_progress(g.c.save_path).counts.at("paper"), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(g.c.score, 2);
 }

@@ -145,8 +145,9 @@ TEST_F(RoundScreens, TheExplosionFillsTheWindowAndGivesWayToTheResult) {
     for (int i = 0; i < 240; ++i) app_->step_tick(1.0 / 60.0);
     ASSERT_TRUE(c.game_over);
     ASSERT_TRUE(c.explosion_screen->is_visible_in_tree());
-    // The clip runs on its own clock: wait for a picture from its middle.
-    for (int i = 0; i < 600 && c.explosion_player->stream_position() < 1.0; ++i) {
+    // The clip runs on its own clock: wait for a picture from its middle (up to 20 s on a busy machine).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (c.explosion_player->stream_position() < 1.0 && std::chrono::steady_clock::now() < give_up) {
         app_->step_frame(1.0 / 60.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -161,9 +162,12 @@ TEST_F(RoundScreens, TheExplosionFillsTheWindowAndGivesWayToTheResult) {
     EXPECT_GT(lit_right, 50);
     EXPECT_FALSE(c.game_over_screen->is_visible_in_tree());
     double furthest = 0.0;
-    for (int i = 0; i < 3000 && c.explosion_screen->is_visible_in_tree(); ++i) {
+    // To its end, by its own clock however many frames that takes (up to 30 s on a busy machine).
+    const auto clip_ends_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (c.explosion_screen->is_visible_in_tree() && std::chrono::steady_clock::now() < clip_ends_by) {
         furthest = std::max(furthest, c.explosion_player->stream_position());
         app_->step_frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_TRUE(c.game_over_screen->is_visible_in_tree());
     EXPECT_GE(furthest, 2.7) << "the clip played through its last frames";

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,38 @@ TEST(Launch, ADamagedPackagedFileStopsStartUpNamingIt) {
         }
         EXPECT_EQ(said[0].rfind("mervak: " + damaged.string() + ": ", 0), 0u) << said[0];
     }
+}
+
+// One flipped bit in the blend-shape part of the 3D shader breaks only the variant that bends the
+// collar, which the menu never draws: the game stops before Play with one line naming the file,
+// rather than leaving Dunvel's vest and collar out of every round.
+TEST(Launch, AShaderVariantThatDoesNotBuildStopsTheGameBeforePlay) {
+    Scratch root;
+    fs::create_directories(root / "assets");
+    for (const auto& entry : fs::directory_iterator(SOURCE + "/assets"))
+        fs::create_symlink(entry.path(), root / ("assets/" + entry.path().filename().string()));
+    fs::copy(SOURCE + "/engine/render/shaders", root / "engine_shaders");
+    fs::create_directories(root / "shaders");
+    if (fs::exists(SOURCE + "/shaders")) fs::copy(SOURCE + "/shaders", root / "shaders");
+    const fs::path vertex = root / "engine_shaders/scene.vert";
+    std::string text;
+    {
+        std::ifstream in(vertex, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t at = text.find("position += w * texelFetch");
+    ASSERT_NE(at, std::string::npos) << "the blend-shape step moved: find another byte to flip";
+    ASSERT_LT(text.rfind("#ifdef MORPH", at), at);
+    text[at + 12] ^= 1;  // 'w' becomes 'v', a name nothing declares
+    std::ofstream(vertex, std::ios::binary | std::ios::trunc) << text;
+
+    // The warm-up behind the menu takes three frames; the game would end by itself after eight.
+    const Outcome r = run("env MERVAK_DATA_DIR=" + root.path().string() + " XDG_DATA_HOME=" + root.path().string() +
+                          " XDG_CACHE_HOME=" + (root / "cache").string() + " " + GAME + " --frames=8");
+    EXPECT_EQ(r.status, 1) << r.output;
+    const auto said = game_lines(r.output);
+    ASSERT_EQ(said.size(), 1u) << r.output;
+    EXPECT_EQ(said[0].rfind("mervak: " + vertex.string() + ": ", 0), 0u) << said[0];
 }
 
 // Installed with the build's own install rules and started from another folder, with the source tree

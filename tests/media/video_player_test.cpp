@@ -89,13 +89,15 @@ TEST(VideoPlayer, FirstPictureShowsTheClipsColours) {
     std::string error;
     ASSERT_TRUE(player.open(kClip, error)) << error;
     const std::uint64_t before = player.picture()->serial;
+    const auto played = Clock::now();
     player.play();
     ASSERT_TRUE(poll_until([&] { return player.picture()->serial != before; }));
     const Image& image = *player.picture();
     expect_colour(image, 8, 5, 255, 0, 0);    // top left: red
     expect_colour(image, 56, 5, 0, 0, 255);   // top right: blue
     expect_colour(image, 32, 34, 255, 255, 255);  // bottom half: white
-    EXPECT_LT(player.stream_position(), 0.3);
+    // From the beginning: no further in than the time since play (however long a busy machine took).
+    EXPECT_LE(player.stream_position(), seconds_since(played) + 0.05);
 }
 
 // With sound the position follows the mixed samples; the silent clip runs on the steady clock.
@@ -155,15 +157,18 @@ TEST(VideoPlayer, StopEndsWithoutNoticeAndPlayStartsOver) {
     EXPECT_EQ(notices, 0);
 
     const std::uint64_t before = player.picture()->serial;
+    auto played = Clock::now();
     player.play();
     ASSERT_TRUE(poll_until([&] { return player.picture()->serial != before; }));
-    EXPECT_LT(player.stream_position(), 0.3);
+    // From the beginning: no further in than the time since play (however long a busy machine took).
+    EXPECT_LE(player.stream_position(), seconds_since(played) + 0.05);
     expect_colour(*player.picture(), 8, 5, 255, 0, 0);
     // Playing again while playing also starts from the beginning.
     ASSERT_TRUE(poll_until([&] { return player.stream_position() > 0.4; }));
+    played = Clock::now();
     player.play();
     poll_for(0.05);
-    EXPECT_LT(player.stream_position(), 0.3);
+    EXPECT_LE(player.stream_position(), seconds_since(played) + 0.05);
 }
 
 // A clip cut off in the middle, a second clip while the first holds the sound, and the sound

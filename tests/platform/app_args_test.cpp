@@ -53,6 +53,8 @@ TEST(AppArgs, HelpVersionAndScreenshot) {
     EXPECT_TRUE(o.version);
     EXPECT_EQ(o.screenshot, "/tmp/x.png");
     EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.window_scale, 0.0) << "the screen decides";
+    EXPECT_EQ(parse_app_args(Args{"--window-scale=1.5"}).window_scale, 1.5);
 }
 
 TEST(AppArgs, MalformedRuntimeOptionsAreErrorsNamingTheOption) {
@@ -67,6 +69,11 @@ TEST(AppArgs, MalformedRuntimeOptionsAreErrorsNamingTheOption) {
         {{"--screenshot=a.png"}, "--screenshot"},  // without --frames there is no last frame
         {{"--screenshot=", "--frames=1"}, "--screenshot"},
         {{"--headless", "--frames=1", "--screenshot=a.png"}, "--screenshot"},
+        {{"--window-scale=big"}, "--window-scale"},
+        {{"--window-scale=0.1"}, "--window-scale"},
+        {{"--window-scale=2x"}, "--window-scale"},
+        {{"--window-scale="}, "--window-scale"},
+        {{"--window-scale"}, "--window-scale"},
     };
     for (const auto& [args, option] : cases) {
         SCOPED_TRACE(args.front());

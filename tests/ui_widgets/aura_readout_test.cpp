@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/ui/container.h"
 #include "engine/ui/label.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/aura_readout.h"
@@ -140,6 +141,35 @@ TEST_F(Readout, ResetStopsTheSlideAndForgetsEverything) {
     // The next loss fades in again, as a first one.
     readout->set_values(8, 2);
     EXPECT_FLOAT_EQ(readout->loss_label().modulate().a, 0.0f);
+}
+
+// In its row, as in the HUD, the readout is only as wide as its minimum and its right edge stays put:
+// at every drawn frame (animations moved on, the row not laid out again yet) the number lies within
+// it, while a loss slides in, while a gone loss slides back, and when the number changes mid-slide.
+TEST_F(Readout, InItsRowTheNumberNeverOverhangsTheLeftEdge) {
+    auto* row = layer->make_child<HBoxContainer>("Aura_Row");
+    row->set_rect({{0.0f, 0.0f}, {400.0f, 48.0f}});
+    row->make_child<Label>("Аура:")->set_h_size_flags(SizeFlags::ExpandFill);
+    auto* boxed = row->make_child<AuraReadout>();
+    settle();
+    struct Step {
+        std::int64_t value, loss;
+    };
+    const Step steps[] = {{123456789, 0}, {123456789, 987654}, {123456789, 0}, {123456789, 9},
+                          {123456789, 987654}, {123456789, 0}, {12, 0}, {99999999, 0}};
+    for (const Step& step : steps) {
+        boxed->set_values(step.value, step.loss);
+        // Each next step comes while the last slide is still under way, then once it has settled.
+        for (int frame = 0; frame < 12; ++frame) {
+            if (frame == 3 && &step != steps) boxed->set_values(step.value, step.loss);
+            advance(1.0 / 60.0);
+            const Rect2 number = boxed->value_label().rect();
+            EXPECT_GE(number.position.x, -1e-3f) << step.value << " / " << step.loss << ", frame " << frame;
+            EXPECT_LE(number.end().x, boxed->size().x + 1e-3f);
+            settle();
+        }
+        EXPECT_FLOAT_EQ(boxed->global_rect().end().x, 400.0f) << "the right edge stays put";
+    }
 }
 
 }  // namespace
