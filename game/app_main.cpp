@@ -115,6 +115,6 @@ int main(int argc, char** argv) {
         std::_Exit(code);
     });
 #else
-    return app->run();
+    return game->_scripted_exit_status(app->run());
 #endif
 }

@@ -135,9 +135,10 @@ void GameController::_layout_android_background() {
     left = std::clamp(left, area.x - size.x, 0.0);
     android_background->set_position({static_cast<float>(left), static_cast<float>(target - PHONE_ALIGN_ROW * s)});
     android_background->set_size(glm::vec2(size));
-    // Smaller screens draw it below its own size, smoothly from its mipmaps; drawn larger, the
-    // picture never reads them, and a software renderer is spared picking a level for every pixel.
-    android_background->set_mipmaps(s < 1.0);
+    // Smaller screens draw it below its own size (in the screen's pixels, not the view's units),
+    // smoothly from its mipmaps; drawn larger, the picture never reads them, and a software
+    // renderer is spared picking a level for every pixel.
+    android_background->set_mipmaps(s * app.view_scale() < 1.0);
 }
 
 glm::dvec4 GameController::_board_link_rect() const {

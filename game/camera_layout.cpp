@@ -87,18 +87,22 @@ void GameController::on_draw(int drawable_w, int drawable_h) {
     // The interface layers are drawn around the 3D view: the background behind it, the rest in front.
     // The classroom behind is kept between frames and drawn again only when it changes; covered,
     // it is neither drawn nor kept.
+    // The interface is laid out in view units and drawn at the screen's own pixels.
+    const float view_scale = static_cast<float>(app.view_scale());
     const auto draw = [&](int low, int high) {
         if (canvas && high >= lowest)
-            canvas->draw_layers(app.tree(), std::max(low, lowest), high, drawable_w, drawable_h);
+            canvas->draw_layers(app.tree(), std::max(low, lowest), high, drawable_w, drawable_h, view_scale);
     };
     const auto key = [&](int low, int high) {
-        return canvas ? canvas->layers_key(app.tree(), low, high, drawable_w, drawable_h) : 0;
+        return canvas ? canvas->layers_key(app.tree(), low, high, drawable_w, drawable_h, view_scale) : 0;
     };
     renderer->render_frame({covered ? nullptr : this, camera, &environment}, drawable_w, drawable_h, draw,
                            covered ? LayerKey{} : LayerKey{key});
 }
 
-glm::dvec2 GameController::_viewport_size() const { return glm::dvec2(app.drawable_size()); }
+// The view the game lays itself out in (App::view_size): 501 units wide on the desktop, 540 on the
+// phone layout, whatever the screen's pixels.
+glm::dvec2 GameController::_viewport_size() const { return app.view_size(); }
 
 // The 3D renderer and the interface's, only with a display.
 bool GameController::_create_renderers() {

@@ -101,9 +101,13 @@ bool GameController::start_up() {
 }
 
 void GameController::_configure_window() {
+    // The phone layout sees a view as wide as the camera's reference on any screen.
+    if (_android_layout()) app.set_view_width(App::PHONE_VIEW_WIDTH);
     if (app.is_phone()) {
         app.set_fullscreen(true);
-    } else if (app.is_windows() && !_android_layout()) {
+    } else if (!_android_layout()) {
+        // Linux gets the Windows window too: one portrait picture at the one layout, nothing to
+        // squeeze or cut, already the largest that fits the screen.
         _configure_windows_window();
     }
 }

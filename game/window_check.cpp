@@ -1,5 +1,5 @@
-// The desktop window check: the fixed 501 x 924 window, the classroom behind Dunvel, and the collar
-// switch placed, animated, kept across rounds and never bringing shadows back.
+// The desktop window check: the fixed 501 x 924 window (at the screen's scale), the classroom behind
+// Dunvel, and the collar switch placed, animated, kept across rounds and never bringing shadows back.
 #include "engine/platform/app.h"
 #include "engine/scene/light3d.h"
 #include "engine/scene/node3d.h"
@@ -35,7 +35,9 @@ void GameController::_test_windows_fixed() {
     });
     run.after_frame();
     run.then([this] {
-        const glm::ivec2 fixed = WINDOWS_CLIENT_SIZE;
+        // 501 x 924 wherever that fits the screen; a smaller or denser screen gets the same view at
+        // the window's own scale.
+        const glm::ivec2 fixed = scaled_window_size(WINDOWS_CLIENT_SIZE, app.window_scale());
         if (!_check(app.window_size() == fixed, "Screenshot client resolution")) return;
         if (!_check(!app.is_resizable() && !app.is_maximizable(), "Resize and maximize disabled")) return;
         if (!_check(app.window_min_size() == fixed && app.window_max_size() == fixed, "Other resolutions constrained")) {

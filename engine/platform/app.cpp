@@ -48,8 +48,10 @@ App::App(AppOptions options, bool for_tests)
     if (!for_tests_) phone_ = page_is_phone();
 #endif
     window_state_.fullscreen = phone_;
-    window_state_.size = options_.window_size;
+    if (options_.window_scale > 0.0) window_scale_ = whole_width_scale(options_.window_size.x, options_.window_scale);
+    window_state_.size = scaled_window_size(options_.window_size, window_scale_);
     last_drawable_ = window_state_.size;
+    last_view_ = view_size();
 }
 
 std::unique_ptr<App> App::create_for_tests(AppOptions options) {
@@ -81,21 +83,96 @@ bool App::open(std::string& error) {
     if (options_.headless) return true;
     if (!open_display(error)) return false;
 
+    const char* driver = SDL_GetCurrentVideoDriver();
+    display_name_ = driver ? driver : "unknown";
+    // A real screen gets a window that fits it; the offscreen driver has no screen, and keeps the
+    // first size of its drawing surface, so its window opens at the size asked for; in a browser the
+    // page sizes the canvas.
+    const bool fit_to_display = options_.window_scale <= 0.0 && display_name_ != "offscreen" &&
+                                display_name_ != "emscripten" && !window_state_.fullscreen;
+    if (fit_to_display) {
+        const WindowFit fit = display_fit(options_.window_size);
+        window_scale_ = fit.scale;
+        window_state_.size = fit.size;
+    }
+
     gl_window_ = std::make_unique<GlWindow>();
     GlWindowOptions w;
     w.width = window_state_.size.x;
     w.height = window_state_.size.y;
     w.fullscreen = window_state_.fullscreen;
+    // Shown once it has its place: the frame is known only for an existing window.
+    w.hidden = fit_to_display;
     if (!gl_window_->open(w, error)) {
         gl_window_.reset();
         return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    display_name_ = driver ? driver : "unknown";
+    if (fit_to_display) {
+        place_window(display_fit(options_.window_size));
+        SDL_ShowWindow(sdl_window());
+        // Some window managers give the frame's size only once the window is on the screen.
+        SDL_PumpEvents();
+        const WindowFit framed = display_fit(options_.window_size);
+        if (framed.size != window_size()) place_window(framed);
+        refit_when_exposed_ = true;
+    }
     // The offscreen driver has no display to wait for, whatever it answers.
     vsync_ = SDL_GL_GetSwapInterval() != 0 && display_name_ != "offscreen";
     last_drawable_ = drawable_size();
+    last_view_ = view_size();
     return true;
+}
+
+WindowFit App::display_fit(const glm::ivec2& view) const {
+    SDL_Window* win = sdl_window();
+    const int display = win ? std::max(0, SDL_GetWindowDisplayIndex(win)) : 0;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    // Windows counts window units in the screen's own pixels (the game says it knows of high
+    // densities): its content scale is the display's DPI over the standard 96. Wayland and macOS
+    // scale the window's units themselves (the drawable is denser), and X11 has no scale to ask for.
+    double content = 1.0;
+    float ddpi = 0.0f;
+    if (os_name_ == "Windows" && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
+        content = ddpi / 96.0;
+    WindowBorders borders;
+    if (!win || SDL_GetWindowBordersSize(win, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+        borders = {};  // no frame yet, or no window manager to draw one
+    return fit_window(view, content, {usable.x, usable.y, usable.w, usable.h}, borders);
+}
+
+void App::refit_window() {
+    if (!refit_when_exposed_) return;
+    refit_when_exposed_ = false;
+    const WindowFit fit = display_fit(options_.window_size);
+    if (fit.size == window_size()) return;
+    place_window(fit);
+    check_viewport_size();
+}
+
+void App::keep_fixed_size() {
+    SDL_Window* win = sdl_window();
+    if (!win || window_state_.resizable || window_state_.fullscreen) return;
+    if (window_size() == window_state_.size) {
+        size_restores_ = 0;
+        return;
+    }
+    if (++size_restores_ > 3) return;
+    SDL_SetWindowSize(win, window_state_.size.x, window_state_.size.y);
+}
+
+void App::place_window(const WindowFit& fit) {
+    window_scale_ = fit.scale;
+    window_state_.size = fit.size;
+    SDL_Window* win = sdl_window();
+    if (!win) return;
+    if (!window_state_.resizable) {
+        SDL_SetWindowMinimumSize(win, fit.size.x, fit.size.y);
+        SDL_SetWindowMaximumSize(win, fit.size.x, fit.size.y);
+        window_state_.min_size = window_state_.max_size = fit.size;
+    }
+    SDL_SetWindowSize(win, fit.size.x, fit.size.y);
+    SDL_SetWindowPosition(win, fit.position.x, fit.position.y);
 }
 
 bool App::open_display(std::string& error) {
@@ -299,28 +376,52 @@ void App::print(std::string_view line) {
 // ---- the window ------------------------------------------------------------------------------
 
 void App::apply_window_rules(bool phone_layout) {
-    if (is_android()) {
+    if (phone_layout) {
+        // The phone's view is as wide as the camera's reference, whatever the screen's pixels.
+        set_view_width(PHONE_VIEW_WIDTH);
+        if (is_android()) set_fullscreen(true);
+    } else if (is_android()) {
         set_fullscreen(true);
-    } else if (is_windows() && !phone_layout) {
+    } else {
+        // One portrait picture at one layout on every desktop: a window that could be resized would
+        // only squeeze the layout or letterbox it, and the window already takes the largest size
+        // that fits the screen.
         configure_fixed_window(501, 924);
     }
 }
 
 void App::configure_fixed_window(int w, int h) {
+    const glm::ivec2 size = scaled_window_size({w, h}, window_scale_);
     window_state_.fullscreen = false;
     window_state_.resizable = false;
     window_state_.maximizable = false;
-    window_state_.min_size = window_state_.max_size = window_state_.size = {w, h};
+    window_state_.min_size = window_state_.max_size = window_state_.size = size;
     if (SDL_Window* win = sdl_window()) {
         SDL_SetWindowFullscreen(win, 0);
         SDL_RestoreWindow(win);
         SDL_SetWindowResizable(win, SDL_FALSE);
-        SDL_SetWindowMinimumSize(win, w, h);
-        SDL_SetWindowMaximumSize(win, w, h);
-        SDL_SetWindowSize(win, w, h);
+        SDL_SetWindowMinimumSize(win, size.x, size.y);
+        SDL_SetWindowMaximumSize(win, size.x, size.y);
+        SDL_SetWindowSize(win, size.x, size.y);
     }
     check_viewport_size();
 }
+
+void App::set_view_width(double width) {
+    view_width_ = std::max(0.0, width);
+    check_viewport_size();
+}
+
+double App::view_scale() const {
+    const glm::ivec2 drawable = drawable_size();
+    if (drawable.x <= 0 || drawable.y <= 0) return 1.0;
+    if (view_width_ > 0.0) return drawable.x / view_width_;
+    const glm::ivec2 win = window_size();
+    const double density = win.x > 0 ? double(drawable.x) / win.x : 1.0;
+    return density * window_scale_;
+}
+
+glm::dvec2 App::view_size() const { return glm::dvec2(drawable_size()) / view_scale(); }
 
 void App::set_fullscreen(bool on) {
     window_state_.fullscreen = on;
@@ -379,8 +480,10 @@ void App::set_test_window_size(int w, int h) {
 
 void App::check_viewport_size() {
     const glm::ivec2 now = drawable_size();
-    if (now == last_drawable_) return;
+    const glm::dvec2 view = view_size();
+    if (now == last_drawable_ && view == last_view_) return;
     last_drawable_ = now;
+    last_view_ = view;
     viewport_resized.emit(now.x, now.y);
 }
 

@@ -31,6 +31,7 @@
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
 #include "engine/platform/fixed_step.h"
+#include "engine/platform/window_fit.h"
 
 struct SDL_Window;
 
@@ -58,6 +59,10 @@ struct AppOptions {
     // The window's client size when it opens. Set by programs that need a frame of another shape
     // (SDL's offscreen driver keeps the first size of its drawing surface).
     glm::ivec2 window_size{501, 924};
+    // Window units per unit of `window_size` (--window-scale). 0: the display's content scale, made
+    // smaller where the window would not fit the screen; SDL's offscreen driver, which has no real
+    // screen, takes 1.
+    double window_scale = 0.0;
 };
 
 // Splits argv (argv[0] excluded) into runtime options and user arguments.
@@ -80,11 +85,6 @@ public:
     // Only with a GL context (never headless); the default framebuffer is bound, its viewport set
     // to the drawable and (unless switched off) cleared to clear_colour().
     virtual void on_draw(int /*drawable_w*/, int /*drawable_h*/) {}
-};
-
-struct IntRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const IntRect&) const = default;
 };
 
 class App {
@@ -188,11 +188,25 @@ public:
     Signal<> back_requested;
 
     // ---- the window --------------------------------------------------------------------------
-    // Full screen when the reported OS is Android; the fixed window on Windows unless the phone
-    // layout is on; otherwise the window keeps its defaults (a resizable 501 × 924 window).
+    // Full screen when the reported OS is Android. The desktop layout gets the fixed window, on
+    // Windows and Linux alike; the phone layout keeps a resizable window (full screen on a phone)
+    // and a view PHONE_VIEW_WIDTH units wide.
     void apply_window_rules(bool phone_layout);
-    // Windowed, unresizable, not maximisable, minimum = maximum = size = w × h client pixels.
+    // Windowed, unresizable, not maximisable, minimum = maximum = size = a view of w × h units times
+    // the window's scale.
     void configure_fixed_window(int w, int h);
+    // The phone layout's view width: the camera's reference width, whatever the screen's pixels.
+    static constexpr double PHONE_VIEW_WIDTH = 540.0;
+    // The view: the units the game lays itself out in, its pointer positions and its interface.
+    // The picture is drawn at the drawable's real pixels, view_scale() of them to a view unit, so it
+    // stays sharp at any window size or density.
+    glm::dvec2 view_size() const;
+    double view_scale() const;
+    // > 0: the view is this many units wide whatever the window (the phone layout); 0: the view
+    // follows the window's units, window_scale() of them to a view unit.
+    void set_view_width(double width);
+    // Window units per view unit, as chosen when the window opened (1 for test apps).
+    double window_scale() const { return window_scale_; }
     void set_fullscreen(bool on);
     bool is_fullscreen() const { return window_state_.fullscreen; }
     bool is_resizable() const { return window_state_.resizable; }
@@ -207,7 +221,7 @@ public:
     // The part of the screen free of cut-outs and system bars, in screen pixels; all zero when the
     // system reports none.
     IntRect safe_area() const;
-    // Raised with the new drawable size whenever it changes.
+    // Raised with the new drawable size whenever it or the view's size changes.
     Signal<int, int> viewport_resized;
 
     // Test seams for the window: a headless window of this size (raises viewport_resized), and the
@@ -228,6 +242,16 @@ private:
     // The browser's loop (app_browser.cpp): one frame each time the page is drawn, none at rest.
     void run_in_browser(const std::function<void(int)>& at_end);
     void browser_frame();
+    // The window's scale and place for the display it opens on; with the frame the window manager
+    // reports once the window is shown, fitted again.
+    WindowFit display_fit(const glm::ivec2& view) const;
+    void place_window(const WindowFit& fit);
+    // Once, when the window is first drawn on the screen: fitted again if its frame has grown.
+    void refit_window();
+    // A fixed window that was resized all the same (X11 with no window manager honours no size
+    // hints) takes its size back: a few times in a row, so that a window manager that insists is
+    // not fought for ever.
+    void keep_fixed_size();
     // True when any event arrived.
     bool poll_events();
     // Sleeps until an event arrives (it is handled) or `seconds` have passed; true when woken by
@@ -269,6 +293,11 @@ private:
     bool has_test_safe_area_ = false;
     int test_pixel_density_ = 1;
     glm::ivec2 last_drawable_{0, 0};
+    glm::dvec2 last_view_{0.0, 0.0};
+    double window_scale_ = 1.0;
+    double view_width_ = 0.0;  // > 0 (the phone layout): the view is this wide whatever the window
+    bool refit_when_exposed_ = false;  // a window manager may tell the frame's size only by then
+    int size_restores_ = 0;            // fixed-size restores since the window last had its size
 
     std::vector<std::function<void()>> after_frame_;
     bool events_since_frame_ = true;

@@ -1,6 +1,7 @@
 // The runtime's own options, told apart from the game's user arguments.
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/platform/app.h"
@@ -74,7 +75,17 @@ AppOptions parse_app_args(const std::vector<std::string>& args) {
             } else {
                 o.window_size = {w, h};
             }
-        } else if (arg == "--platform" || arg == "--frames" || arg == "--screenshot" || arg == "--window-size") {
+        } else if (option_value(arg, "--window-scale", value)) {
+            const std::string text(value);
+            char* end = nullptr;
+            const double scale = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(scale >= MIN_WINDOW_SCALE && scale <= 4.0)) {
+                fail(o, "--window-scale must be a number from 0.25 to 4, not \"" + text + "\"");
+            } else {
+                o.window_scale = scale;
+            }
+        } else if (arg == "--platform" || arg == "--frames" || arg == "--screenshot" || arg == "--window-scale" ||
+                   arg == "--window-size") {
             fail(o, std::string(arg) + " needs a value: " + std::string(arg) + "=...");
         } else {
             o.user_args.push_back(a);  // the game's
@@ -96,6 +107,8 @@ std::string app_options_help() {
            "  --platform=NAME        report NAME (android or windows) as the operating system\n"
            "  --frames=N             quit after N drawn frames\n"
            "  --screenshot=PATH      with --frames: save the last frame as a PNG picture\n"
+           "  --window-scale=S       the window at S times its own size (default: the screen's scale,\n"
+           "                         smaller where the window would not fit the screen)\n"
            "  --window-size=WxH      open the window at W x H client pixels (default 501x924)\n"
            "  --help                 show this help and quit\n"
            "  --version              show the version and quit\n"

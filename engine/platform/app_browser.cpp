@@ -30,7 +30,6 @@ BrowserLoop loop;
 
 // The page (web/mervak_pre.js) keeps window.mervak up to date and calls mervak_wake on input.
 EM_JS(void, page_frame_drawn, (double frames), { Module.mervakFrameDrawn(frames); });
-EM_JS(void, page_exited, (int code), { Module.mervakExited(code); });
 EM_JS(void, page_listen_for_input, (), { Module.mervakListenForInput(); });
 EM_JS(void, page_rest_sound, (int resting), { Module.mervakRestSound(resting); });
 
@@ -141,8 +140,8 @@ void App::browser_frame() {
     }
     if (!quit_requested_) return;
     emscripten_cancel_main_loop();
-    // The page reports the exit once what the game saves on its way out is stored.
-    page_exited(exit_code_);
+    // The page hears of the exit from the runtime's own (web/mervak_pre.js), with the status the
+    // game ends on, once what it saved on its way out is stored.
     std::fflush(nullptr);
     if (loop.at_end) loop.at_end(exit_code_);
 }

@@ -92,10 +92,10 @@ bool App::wait_for_event(double seconds) {
 
 void App::handle_sdl_event(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
-    // Mouse positions arrive in window units; the game works in drawable (viewport) pixels.
+    // Mouse positions arrive in window units; the game works in view units.
     const glm::ivec2 win = window_size();
-    const glm::ivec2 drawable = drawable_size();
-    const glm::dvec2 scale{win.x > 0 ? double(drawable.x) / win.x : 1.0, win.y > 0 ? double(drawable.y) / win.y : 1.0};
+    const glm::dvec2 drawable = view_size();
+    const glm::dvec2 scale{win.x > 0 ? drawable.x / win.x : 1.0, win.y > 0 ? drawable.y / win.y : 1.0};
     InputEvent ev;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -181,6 +181,8 @@ void App::handle_sdl_event(const void* raw) {
                         inject_notification(AppNotification::Resumed);
                     }
                     return;
+                case SDL_WINDOWEVENT_EXPOSED: refit_window(); return;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: keep_fixed_size(); return;
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     if (!window_state_.maximizable) SDL_RestoreWindow(sdl_window());
                     return;

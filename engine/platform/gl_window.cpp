@@ -24,14 +24,9 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
     // carries colour only: no depth or stencil planes to allocate and clear every frame.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-#ifdef __EMSCRIPTEN__
-    // The desktop layout is laid out in drawable pixels with no interface scale: at a device pixel
-    // ratio of 2 a canvas of twice the pixels would show it at half size in the middle. Until the
-    // interface scales, the canvas has one pixel per CSS pixel and the browser scales it up.
-    Uint32 flags = SDL_WINDOW_OPENGL;
-#else
+    // In the browser too: the canvas gets the device's pixels, and the game lays itself out in view
+    // units over them.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
 #ifndef __EMSCRIPTEN__
     // In the browser the page sizes the canvas (web/index.html); SDL would stretch it over the window.
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;

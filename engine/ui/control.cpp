@@ -140,6 +140,9 @@ void Control::refresh_rect() {
 }
 
 void Control::apply_rect(glm::vec2 pos, glm::vec2 sz) {
+    // Moved or resized, it draws elsewhere: a container laid out at the end of a frame (after a
+    // resize, say) is shown by the next one, not when some later event comes.
+    if ((pos != position_ || sz != size_) && tree()) tree()->request_frame();
     position_ = pos;
     if (sz == size_) return;
     size_ = sz;

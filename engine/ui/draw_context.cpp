@@ -263,16 +263,22 @@ void DrawContext::draw_texture_rect_region(const std::shared_ptr<const Image>& i
 
 void DrawContext::glyph_run(Font& font, int pixel_size, const std::vector<ShapedGlyph>& glyphs, glm::vec2 baseline,
                             Color color, int outline) {
-    const bool snap = xform_is_translation(transform_);
+    const float k = view_scale_;
+    const bool snap = xform_is_view_translation(transform_, k);
     const glm::vec2 shift = snap ? glm::vec2(transform_[2][0], transform_[2][1]) : glm::vec2(0.0f);
+    // The glyphs are rasterised at the screen's pixel size, one bitmap pixel to a screen pixel; the
+    // pen still moves in view units, as the text was laid out.
+    const int raster = k == 1.0f ? pixel_size : std::max(1, static_cast<int>(std::lround(static_cast<float>(pixel_size) * k)));
+    const int raster_outline = k == 1.0f ? outline : static_cast<int>(std::lround(static_cast<float>(outline) * k));
+    const float unit = 1.0f / k;
     float pen = 0.0f;
     for (const ShapedGlyph& g : glyphs) {
-        const AtlasGlyph& a = font.glyph(g.glyph, pixel_size, outline, g.face);
+        const AtlasGlyph& a = font.glyph(g.glyph, raster, raster_outline, g.face);
         if (a.width > 0) {
-            glm::vec2 p(baseline.x + pen + g.offset_x + a.bearing_x, baseline.y + g.offset_y - a.bearing_y);
+            glm::vec2 p(baseline.x + pen + g.offset_x + a.bearing_x * unit, baseline.y + g.offset_y - a.bearing_y * unit);
             // Whole screen pixels keep the rasterised glyphs crisp.
-            if (snap) p = glm::round(p + shift) - shift;
-            const Rect2 dest(p, {static_cast<float>(a.width), static_cast<float>(a.height)});
+            if (snap) p = (glm::round(p * k + shift) - shift) * unit;
+            const Rect2 dest(p, {static_cast<float>(a.width) * unit, static_cast<float>(a.height) * unit});
             const Rect2 src(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.width),
                             static_cast<float>(a.height));
             draw_texture_rect_region(font.atlas(), dest, src, color, TextureFilter::Linear, false);

@@ -15,8 +15,10 @@ namespace mervak {
 
 class DrawContext {
 public:
-    DrawContext(DrawList& list, const glm::mat3& transform, Color modulate, std::optional<Rect2> clip)
-        : list_(list), transform_(transform), modulate_(modulate), clip_(clip) {}
+    // `view_scale`: screen pixels per view unit, the scale text is rasterised at to stay sharp.
+    DrawContext(DrawList& list, const glm::mat3& transform, Color modulate, std::optional<Rect2> clip,
+                float view_scale = 1.0f)
+        : list_(list), transform_(transform), modulate_(modulate), clip_(clip), view_scale_(view_scale) {}
 
     const glm::mat3& transform() const { return transform_; }
     Color modulate() const { return modulate_; }
@@ -62,6 +64,7 @@ private:
     glm::mat3 transform_;
     Color modulate_;
     std::optional<Rect2> clip_;
+    float view_scale_ = 1.0f;
 };
 
 }  // namespace mervak

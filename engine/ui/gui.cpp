@@ -426,11 +426,11 @@ bool tooltip_layout(SceneTree& tree, TooltipLayout& out) {
 }
 
 void draw_control(Control& c, const glm::mat3& parent, Color parent_modulate, std::optional<Rect2> clip,
-                  DrawList& out) {
+                  float view_scale, DrawList& out) {
     if (!c.visible()) return;
     glm::mat3 xf = parent * local_transform(c);
-    // Controls land on whole pixels, so box edges and text stay sharp.
-    if (xform_is_translation(xf)) {
+    // Controls land on whole screen pixels, so box edges and text stay sharp.
+    if (xform_is_view_translation(xf, view_scale)) {
         xf[2][0] = std::round(xf[2][0]);
         xf[2][1] = std::round(xf[2][1]);
     }
@@ -441,11 +441,11 @@ void draw_control(Control& c, const glm::mat3& parent, Color parent_modulate, st
         clip = clip ? clip->intersection(r) : r;
         if (clip->empty()) return;
     }
-    DrawContext ctx(out, xf, modulate * c.self_modulate(), clip);
+    DrawContext ctx(out, xf, modulate * c.self_modulate(), clip, view_scale);
     c.draw(ctx);
     c.run_draw_callback(ctx);
     for (const auto& child : c.children())
-        if (auto* cc = dynamic_cast<Control*>(child.get())) draw_control(*cc, xf, modulate, clip, out);
+        if (auto* cc = dynamic_cast<Control*>(child.get())) draw_control(*cc, xf, modulate, clip, view_scale, out);
 }
 }  // namespace
 
@@ -455,19 +455,23 @@ TooltipInfo ui_tooltip(SceneTree& tree) {
     return l.info;
 }
 
-void build_draw_list(SceneTree& tree, int min_layer, int max_layer, glm::vec2 viewport, DrawList& out) {
+void build_draw_list(SceneTree& tree, int min_layer, int max_layer, glm::vec2 viewport, DrawList& out,
+                     float view_scale) {
+    // The interface is laid out in view units and drawn in the screen's pixels.
+    glm::mat3 root(1.0f);
+    root[0][0] = root[1][1] = view_scale;
     auto layers = layers_back_to_front(tree);
     for (CanvasLayer* layer : layers) {
         if (layer->layer() < min_layer || layer->layer() > max_layer) continue;
         for (const auto& child : layer->children())
             if (auto* c = dynamic_cast<Control*>(child.get()))
-                draw_control(*c, glm::mat3(1.0f), {}, std::nullopt, out);
+                draw_control(*c, root, {}, std::nullopt, view_scale, out);
     }
     const int top = layers.empty() ? 0 : layers.back()->layer();
     TooltipLayout tip;
     if (max_layer >= top && tooltip_layout(tree, tip)) {
         const Theme& theme = default_theme();
-        DrawContext ctx(out, glm::mat3(1.0f), {}, Rect2({0.0f, 0.0f}, viewport));
+        DrawContext ctx(out, root, {}, Rect2({0.0f, 0.0f}, viewport * view_scale), view_scale);
         const Rect2 box(tip.info.position, tip.info.size);
         ctx.draw_style_box(theme.tooltip_panel, box);
         const Rect2 content = theme.tooltip_panel.content_rect(box);

@@ -56,7 +56,9 @@ struct TooltipInfo {
 TooltipInfo ui_tooltip(SceneTree& tree);
 
 // Appends the draw list of the visible layers whose number is in [min_layer, max_layer], back to
-// front. The tooltip is drawn with the last range that holds the top-most layer.
-void build_draw_list(SceneTree& tree, int min_layer, int max_layer, glm::vec2 viewport, DrawList& out);
+// front. The tooltip is drawn with the last range that holds the top-most layer. `viewport` is in
+// view units; the list comes out in screen pixels, `view_scale` of them to a view unit.
+void build_draw_list(SceneTree& tree, int min_layer, int max_layer, glm::vec2 viewport, DrawList& out,
+                     float view_scale = 1.0f);
 
 }  // namespace mervak

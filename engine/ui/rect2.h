@@ -64,6 +64,10 @@ inline glm::vec2 xform_point(const glm::mat3& m, glm::vec2 p) {
 inline bool xform_is_translation(const glm::mat3& m) {
     return m[0][0] == 1.0f && m[1][1] == 1.0f && m[0][1] == 0.0f && m[1][0] == 0.0f;
 }
+// A translation after the view's own scale `k` (view units to screen pixels), nothing else.
+inline bool xform_is_view_translation(const glm::mat3& m, float k) {
+    return m[0][0] == k && m[1][1] == k && m[0][1] == 0.0f && m[1][0] == 0.0f;
+}
 // The bounding box of a rectangle carried through a transform.
 inline Rect2 xform_rect_bounds(const glm::mat3& m, const Rect2& r) {
     glm::vec2 c[4] = {xform_point(m, r.position), xform_point(m, {r.end().x, r.position.y}),

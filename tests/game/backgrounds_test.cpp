@@ -76,12 +76,14 @@ TEST(PhoneBackground, CoversEveryScreenWithItsRowAtTheHeadAndItsBoardAlong) {
                             {1200, 1920}, {1000, 1000}, {1280, 720}}) {
         SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
         g.app->set_test_window_size(size.x, size.y);
-        const glm::dvec2 area(size);
+        // The phone layout's view: 540 units wide whatever the screen's pixels.
+        const glm::dvec2 area = g.app->view_size();
+        EXPECT_DOUBLE_EQ(area.x, 540.0);
         const glm::dvec2 at(bg.position()), extent(bg.size());
         const glm::dvec2 k = extent / glm::dvec2(1080.0, 2440.0);
         EXPECT_NEAR(k.x, k.y, 1e-5) << "the picture keeps its shape";
         EXPECT_GE(extent.x, area.x * 1.1 - 1e-3);
-        EXPECT_EQ(bg.mipmaps(), k.x < 1.0) << "smoothed from its mipmaps when drawn smaller";
+        EXPECT_EQ(bg.mipmaps(), k.x * g.app->view_scale() < 1.0) << "smoothed from its mipmaps when drawn smaller";
         // The whole screen covered.
         EXPECT_LE(at.x, 1e-3);
         EXPECT_LE(at.y, 1e-3);

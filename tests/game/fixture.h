@@ -79,6 +79,8 @@ struct Game {
         game->collar = small_collar();
         game->guard_data = wall_guard();
         game->rng.seed(42);
+        // The window rules as start-up makes them: the phone layout's view is 540 units wide.
+        game->_configure_window();
         game->_create_camera();
         game->_configure_render_quality();
         app->viewport_resized.connect([this](int, int) { game->_layout_viewport(); });

@@ -235,12 +235,12 @@ TEST(Hud, OnAPhoneThePanelKeepsClearOfTheCutOut) {
     options.platform = "android";
     HudGame g(options);
     GameController& c = g.c;
-    // A 40 px notch across the top of a 360 x 780 screen shown at the same size.
+    // A 40 px notch across the top of a 360 x 780 screen, whose view is 540 units wide: 60 units.
     g.app->set_test_safe_area({0, 40, 360, 740});
     g.app->set_test_window_size(360, 780);
     g.settle();
-    EXPECT_EQ(c.hud->global_rect().position, glm::vec2(12.0f, 52.0f));
-    EXPECT_EQ(c.hud->size().x, 336.0f);
+    EXPECT_EQ(c.hud->global_rect().position, glm::vec2(12.0f, 72.0f));
+    EXPECT_EQ(c.hud->size().x, 516.0f);
     const auto* column = c.hud->find_as<BoxContainer>("HUD_Column");
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->separation(), 6.0f) << "the phone's roomier spacing";

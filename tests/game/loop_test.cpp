@@ -189,7 +189,11 @@ TEST(Layout, SafeRectangleOnlyOnARealPhone) {
         options.user_args = {"--test-android-layout"};
         Game desktop(options);
         desktop.app->set_test_safe_area({0, 100, 501, 824});
-        EXPECT_EQ(desktop.game->_safe_viewport_rect(), glm::dvec4(0, 0, 501, 924));
+        // The phone layout's view is 540 units wide in the 501 x 924 window.
+        const glm::dvec4 whole = desktop.game->_safe_viewport_rect();
+        EXPECT_EQ(glm::dvec2(whole.x, whole.y), glm::dvec2(0.0));
+        EXPECT_DOUBLE_EQ(whole.z, 540.0);
+        EXPECT_NEAR(whole.w, 540.0 * 924.0 / 501.0, 1e-9);
         EXPECT_EQ(desktop.game->render_quality.msaa, 2) << "the phone layout's render quality";
         EXPECT_EQ(desktop.game->render_quality.resolution_scale, 0.8f);
         EXPECT_EQ(desktop.game->render_quality.mesh_lod_threshold, 2.0f);
@@ -202,20 +206,21 @@ TEST(Layout, SafeRectangleOnlyOnARealPhone) {
         IntRect area;
         glm::dvec4 safe;
     };
-    for (Case k : {Case{{0, 90, 1080, 2310}, {0, 90, 1080, 2310}}, Case{{0, 0, 0, 0}, {0, 0, 1080, 2400}},
-                   Case{{0, -500, 1080, 400}, {0, 0, 1080, 2400}}, Case{{-40, 0, 1200, 2600}, {0, 0, 1080, 2400}}}) {
+    // The layout's view is 540 units wide: half the phone's pixels.
+    for (Case k : {Case{{0, 90, 1080, 2310}, {0, 45, 540, 1155}}, Case{{0, 0, 0, 0}, {0, 0, 540, 1200}},
+                   Case{{0, -500, 1080, 400}, {0, 0, 540, 1200}}, Case{{-40, 0, 1200, 2600}, {0, 0, 540, 1200}}}) {
         phone.app->set_test_safe_area(k.area);
         EXPECT_EQ(phone.game->_safe_viewport_rect(), k.safe) << k.area.y;
     }
     // A dense phone screen: the safe area comes in window units from the screen's corner, the layout
-    // works in drawable pixels inside the window.
+    // works in view units inside the window, drawn at the drawable's pixels.
     Game dense(android);
     dense.app->set_test_window_size(540, 1200);
     dense.app->set_test_pixel_density(2);
     dense.app->set_test_window_position({12, 30});
     dense.app->set_test_safe_area({12, 75, 540, 1110});
     EXPECT_EQ(dense.app->drawable_size(), glm::ivec2(1080, 2400));
-    EXPECT_EQ(dense.game->_safe_viewport_rect(), glm::dvec4(0, 90, 1080, 2220));
+    EXPECT_EQ(dense.game->_safe_viewport_rect(), glm::dvec4(0, 45, 540, 1110));
 
     Game plain;
     EXPECT_EQ(plain.game->render_quality.msaa, 4);

@@ -232,14 +232,15 @@ TEST(Round, TheResultColumnSitsInThePhonesSafeArea) {
     phone.platform = "android";
     RoundGame g(phone);
     GameController& c = g.c;
+    // A 400 x 800 screen is a view of 540 x 1080 units: its 40 px bars are 54 units.
     g.app->set_test_window_size(400, 800);
     g.app->set_test_safe_area({0, 40, 400, 720});
     c._layout_viewport();
-    EXPECT_EQ(c.result_center->offset(Side::Left), 16.0f);
-    EXPECT_EQ(c.result_center->offset(Side::Top), 52.0f);
-    EXPECT_EQ(c.result_center->offset(Side::Right), -16.0f);
-    EXPECT_EQ(c.result_center->offset(Side::Bottom), -52.0f);
-    EXPECT_EQ(c.restart_button->custom_minimum_size().x, 368.0f);
+    EXPECT_FLOAT_EQ(c.result_center->offset(Side::Left), 16.0f);
+    EXPECT_FLOAT_EQ(c.result_center->offset(Side::Top), 66.0f);
+    EXPECT_FLOAT_EQ(c.result_center->offset(Side::Right), -16.0f);
+    EXPECT_FLOAT_EQ(c.result_center->offset(Side::Bottom), -66.0f);
+    EXPECT_EQ(c.restart_button->custom_minimum_size().x, 490.0f);
 }
 
 // ---- the progress file around the round --------------------------------------------------------

@@ -253,8 +253,9 @@ TEST_F(MenuHeadless, PlayIsNeverHeldBackWithoutADisplay) {
     EXPECT_EQ(game_->menu_total->text(), std::to_string(game_->total_points));
 }
 
-// On a screen narrower than the level dialog's title on one line, drawn: the panel keeps to the
-// screen with its title wrapped inside it, on a narrow desktop window and at a phone's shape.
+// In a window narrower than the level dialog's title on one line, drawn: the layout keeps its view
+// and is drawn smaller, so the panel and its title lie inside the window's pixels, on a narrow desktop
+// window and at a phone's shape. (A view that narrow wraps the title instead: the menu's unit tests.)
 class NarrowMenuScreens : public GameFixture, public ::testing::WithParamInterface<bool> {
 protected:
     NarrowMenuScreens() : GameFixture("menu_screens") {}
@@ -262,8 +263,13 @@ protected:
 
 TEST_P(NarrowMenuScreens, TheLevelDialogStaysOnTheScreen) {
     AppOptions options;
-    options.window_size = GetParam() ? glm::ivec2{250, 540} : glm::ivec2{250, 700};
-    if (GetParam()) options.user_args = {"--test-android-layout"};
+    // The desktop's fixed window is made narrow by its scale, the phone's by its shape.
+    if (GetParam()) {
+        options.window_size = {250, 540};
+        options.user_args = {"--test-android-layout"};
+    } else {
+        options.window_scale = 250.0 / 501.0;
+    }
     start(options);
     if (!ready()) return;
     GameController& c = *game_;
@@ -271,22 +277,21 @@ TEST_P(NarrowMenuScreens, TheLevelDialogStaysOnTheScreen) {
     c._open_level();
     frames(0.8);
     const Image shot = shoot(GetParam() ? "mervak_level_dialog_phone_250.png" : "mervak_level_dialog_250.png");
+    ASSERT_EQ(shot.width, 250);
+    const float scale = static_cast<float>(app_->view_scale());
     const Rect2 panel = c.level_dialog->panel->global_rect();
-    EXPECT_FLOAT_EQ(panel.size.x, 240.0f);
-    EXPECT_GE(panel.position.x, 0.0f);
-    EXPECT_LE(panel.end().x, 250.0f);
-    EXPECT_EQ(c.level_dialog->title->line_count(), 2) << "\"Текущий уровень\" on two lines";
     const Rect2 title = c.level_dialog->title->global_rect();
+    EXPECT_GE(panel.position.x * scale, 0.0f);
+    EXPECT_LE(panel.end().x * scale, 250.0f);
     EXPECT_GE(title.position.x, panel.position.x);
     EXPECT_LE(title.end().x, panel.end().x);
-    // The title's light letters lie inside the panel, on both of its lines.
-    int lit_top = 0, lit_bottom = 0;
-    const int mid = static_cast<int>(title.center().y);
-    for (int y = static_cast<int>(title.position.y); y < static_cast<int>(title.end().y); ++y)
-        for (int x = static_cast<int>(panel.position.x) + 8; x < static_cast<int>(panel.end().x) - 8; ++x)
-            if (luma(shot.pixel(x, y)) > 150) ++(y < mid ? lit_top : lit_bottom);
-    EXPECT_GT(lit_top, 20);
-    EXPECT_GT(lit_bottom, 20);
+    EXPECT_LE(c.level_dialog->title->layout().width, title.size.x + 0.5f) << "the title fits inside it";
+    // The title's light letters are drawn inside the panel's pixels.
+    int lit = 0;
+    for (int y = static_cast<int>(title.position.y * scale); y < static_cast<int>(title.end().y * scale); ++y)
+        for (int x = static_cast<int>(panel.position.x * scale) + 4; x < static_cast<int>(panel.end().x * scale) - 4; ++x)
+            if (luma(shot.pixel(x, y)) > 150) ++lit;
+    EXPECT_GT(lit, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, NarrowMenuScreens, ::testing::Values(false, true),

@@ -43,6 +43,9 @@ protected:
         ASSERT_EQ(app_->drawable_size(), glm::ivec2(w, h));
         start_game();
         if (!ready()) return;
+        // The desktop window is fixed at start-up; another height is the window made so by hand.
+        if (!phone) app_->configure_fixed_window(w, h);
+        ASSERT_EQ(app_->drawable_size(), glm::ivec2(w, h));
         game_->rng.seed(7);
         // Nothing here may reach a browser.
         game_->board_link_opener = [](const std::string&) { return 0; };
@@ -138,10 +141,12 @@ TEST_F(SceneDressing, ThePhoneClassroomCoversTheScreenEdgeToEdge) {
     // Sample the picture where it lies on the screen, at the left edge (clear of Dunvel): each
     // pixel within the range of the four texels around its place in the picture.
     const glm::vec2 texels{static_cast<float>(classroom->width), static_cast<float>(classroom->height)};
+    // The picture is placed in view units and drawn at the screen's pixels.
+    const float view_scale = static_cast<float>(app_->view_scale());
     int misses = 0, samples = 0;
     for (int y = 0; y < shot.height; y += 37) {
         for (int x = 0; x < CLEAR_EDGE; x += 7) {
-            const glm::vec2 p = (glm::vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f - at) / size * texels - 0.5f;
+            const glm::vec2 p = ((glm::vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f) / view_scale - at) / size * texels - 0.5f;
             const int px = std::clamp(static_cast<int>(std::floor(p.x)), 0, classroom->width - 2);
             const int py = std::clamp(static_cast<int>(std::floor(p.y)), 0, classroom->height - 2);
             ASSERT_TRUE(p.x > -1.0f && p.y > -1.0f && p.x < texels.x && p.y < texels.y) << x << "," << y;
@@ -181,9 +186,11 @@ TEST_F(SceneDressing, TheIdleHintsArrowsShowOverTheCollar) {
         const CollarHint3D& hint = *game_->idle_hint;
         EXPECT_NEAR(hint.length(), 90.0, 0.5);
         EXPECT_DOUBLE_EQ(hint.alpha(), 1.0);
+        // In view units, drawn at the screen's pixels.
         const glm::dvec2 o = hint.origin();
+        const double k = app_->view_scale();
         auto px = [&](double dx, double dy) {
-            return shot.pixel(static_cast<int>(o.x + dx), static_cast<int>(o.y + dy));
+            return shot.pixel(static_cast<int>((o.x + dx) * k), static_cast<int>((o.y + dy) * k));
         };
         // White along each shaft, its dark outline just beside it; the white dot at the root.
         EXPECT_TRUE(white(px(0, 0)));
@@ -206,9 +213,10 @@ TEST_F(PhoneClassroom, LinesUpWithThePackagedHead) {
     ASSERT_TRUE(ready());
     ASSERT_NE(game_->head_silhouette, nullptr);
     const glm::dvec2 head = game_->_head_screen_range();
-    // The head sits in the lower part of a tall phone screen, at 300 px per unit some 0.5 to 1 unit tall.
-    EXPECT_GT(head.x, 1200.0);
-    EXPECT_LT(head.y, 2400.0);
+    // The head sits in the lower part of a tall phone screen (a view of 540 x 1200 units), at 300
+    // per world unit some 0.5 to 1 unit tall.
+    EXPECT_GT(head.x, 600.0);
+    EXPECT_LT(head.y, 1200.0);
     EXPECT_GT(head.y - head.x, 150.0);
     EXPECT_LT(head.y - head.x, 300.0);
     const TextureRect& bg = *game_->android_background;

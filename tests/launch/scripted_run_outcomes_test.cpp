@@ -115,10 +115,11 @@ private:
     std::string env_;
 };
 
-// A check that fails from the outside: the desktop window check on a system whose window is not fixed.
+// A check that fails from the outside: the desktop window check in the phone layout, whose window is
+// not fixed.
 TEST(ScriptedRunOutcome, AFailedCheckPrintsItAndExitsOne) {
     Scratch scratch;
-    const Outcome r = run(scratch.game("-- --test-windows-fixed --capture-dir=" + (scratch / "shots").string()));
+    const Outcome r = run(scratch.game("-- --test-windows-fixed --test-android-layout --capture-dir=" + (scratch / "shots").string()));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(lines_starting(r.output, "CHECK_FAILED: ").size(), 1u) << r.output;
     EXPECT_TRUE(lines_starting(r.output, "WINDOWS_FIXED_COLLAR_PASSED").empty()) << r.output;

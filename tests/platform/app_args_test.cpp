@@ -53,6 +53,8 @@ TEST(AppArgs, HelpVersionAndScreenshot) {
     EXPECT_TRUE(o.version);
     EXPECT_EQ(o.screenshot, "/tmp/x.png");
     EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.window_scale, 0.0) << "the screen decides";
+    EXPECT_EQ(parse_app_args(Args{"--window-scale=1.5"}).window_scale, 1.5);
     EXPECT_EQ(parse_app_args(Args{"--window-size=390x844"}).window_size, glm::ivec2(390, 844));
     EXPECT_EQ(parse_app_args(Args{}).window_size, glm::ivec2(501, 924));
 }
@@ -69,6 +71,11 @@ TEST(AppArgs, MalformedRuntimeOptionsAreErrorsNamingTheOption) {
         {{"--screenshot=a.png"}, "--screenshot"},  // without --frames there is no last frame
         {{"--screenshot=", "--frames=1"}, "--screenshot"},
         {{"--headless", "--frames=1", "--screenshot=a.png"}, "--screenshot"},
+        {{"--window-scale=big"}, "--window-scale"},
+        {{"--window-scale=0.1"}, "--window-scale"},
+        {{"--window-scale=2x"}, "--window-scale"},
+        {{"--window-scale="}, "--window-scale"},
+        {{"--window-scale"}, "--window-scale"},
         {{"--window-size=390"}, "--window-size"},
         {{"--window-size=390x"}, "--window-size"},
         {{"--window-size=x844"}, "--window-size"},

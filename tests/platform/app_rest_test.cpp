@@ -1,5 +1,6 @@
 // The loop rests while nothing on screen would change: what asks for a frame, and what does not.
 #include "engine/platform/app.h"
+#include "engine/ui/control.h"
 #include "engine/ui/shader_rect.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,13 @@ TEST(AppRest, WhatAsksForTheNextFrameIsServedByIt) {
         {"after-frame call", [](App& app, Node&) { app.call_after_next_frame([] {}); }},
         {"node hidden", [](App&, Node& n) { n.set_visible(false); }},
         {"node added", [](App&, Node& n) { n.make_child<Node>("new"); }},
+        {"control moved", [](App&, Node& n) { static_cast<Control*>(n.find("c"))->set_position({5.0f, 5.0f}); }},
+        {"control resized", [](App&, Node& n) { static_cast<Control*>(n.find("c"))->set_size({20.0f, 9.0f}); }},
     };
     for (const Case& c : cases) {
         auto app = settled_app();
         Node* node = app->tree().root().make_child<Node>("n");
+        node->make_child<Control>("c");
         app->step_frame(App::TICK_SECONDS);
         ASSERT_FALSE(app->frame_due()) << c.what;
         c.ask(*app, *node);

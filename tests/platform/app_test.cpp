@@ -172,10 +172,12 @@ struct WindowCase {
     glm::ivec2 min_size, max_size;
 };
 
+// Every desktop gets the fixed window; the phone layout keeps its own, and a view 540 units wide
+// whatever the window's pixels.
 TEST(App, WindowRulesFollowTheReportedSystem) {
     const glm::ivec2 none{0, 0}, fixed{501, 924};
     const WindowCase cases[] = {
-        {"", false, "Linux", false, true, true, none, none},
+        {"", false, "Linux", false, false, false, fixed, fixed},
         {"", true, "Linux", false, true, true, none, none},
         {"windows", false, "Windows", false, false, false, fixed, fixed},
         {"windows", true, "Windows", false, true, true, none, none},  // the phone layout on a desktop
@@ -196,6 +198,41 @@ TEST(App, WindowRulesFollowTheReportedSystem) {
         EXPECT_EQ(app->window_max_size(), c.max_size);
         EXPECT_EQ(app->window_size(), fixed);
         EXPECT_EQ(app->display_name(), "headless");
+        const glm::dvec2 view = app->view_size();
+        EXPECT_DOUBLE_EQ(view.x, c.phone_layout ? 540.0 : 501.0);
+        EXPECT_NEAR(view.y, c.phone_layout ? 540.0 * 924.0 / 501.0 : 924.0, 1e-9);
+    }
+}
+
+// The view against the window's pixels: a scaled window shows the same view, a dense screen draws
+// it at more pixels, and the phone layout is 540 units wide at any pixel count.
+TEST(App, TheViewKeepsItsUnitsAtAnyScaleOrDensity) {
+    struct Case {
+        double window_scale;
+        int density;
+        bool phone;
+        glm::ivec2 window;        // opened for a view of 501 x 924
+        glm::dvec2 view;
+        double view_scale;        // drawable pixels per view unit
+    };
+    const Case cases[] = {
+        {1.0, 1, false, {501, 924}, {501.0, 924.0}, 1.0},
+        {0.75, 1, false, {375, 691}, {501.0, 691.0 * 501.0 / 375.0}, 375.0 / 501.0},
+        {2.0, 1, false, {1002, 1848}, {501.0, 924.0}, 2.0},
+        {1.0, 2, false, {501, 924}, {501.0, 924.0}, 2.0},
+        {1.0, 3, true, {501, 924}, {540.0, 540.0 * 924.0 / 501.0}, 1503.0 / 540.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window_scale << " x" << c.density << (c.phone ? " phone" : ""));
+        AppOptions o;
+        o.window_scale = c.window_scale;
+        auto app = App::create_for_tests(o);
+        app->set_test_pixel_density(c.density);
+        app->apply_window_rules(c.phone);
+        EXPECT_EQ(app->window_size(), c.window);
+        EXPECT_NEAR(app->view_size().x, c.view.x, 1e-9);
+        EXPECT_NEAR(app->view_size().y, c.view.y, 1e-9);
+        EXPECT_NEAR(app->view_scale(), c.view_scale, 1e-9);
     }
 }
 

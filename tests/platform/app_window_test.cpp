@@ -106,12 +106,80 @@ TEST(AppWindow, WindowsRuleFixesTheRealWindow) {
     EXPECT_FALSE(app->is_maximizable());
 }
 
-TEST(AppWindow, LinuxWindowIsResizable) {
+// Linux gets the same fixed window as Windows.
+TEST(AppWindow, LinuxWindowIsFixedToo) {
     auto app = open_app({});
     ASSERT_NE(app, nullptr);
     app->apply_window_rules(false);
-    EXPECT_NE(SDL_GetWindowFlags(app->sdl_window()) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_FALSE(app->is_resizable());
+    EXPECT_FALSE(app->is_maximizable());
     EXPECT_EQ(app->window_size(), glm::ivec2(501, 924));
+    EXPECT_EQ(app->window_min_size(), app->window_max_size());
+}
+
+// With no window manager to honour the size hints, X11 lets anyone resize a fixed window: the
+// window takes its size back, and the layout its view.
+TEST(AppWindow, AFixedWindowResizedAllTheSameTakesItsSizeBack) {
+    for (const glm::ivec2 forced : {glm::ivec2{1200, 500}, glm::ivec2{400, 700}}) {
+        AppOptions o;
+        o.frames = 1;
+        auto app = open_app(o);
+        ASSERT_NE(app, nullptr);
+        app->apply_window_rules(false);
+        // As the X server would, past the hints the window gave.
+        SDL_SetWindowMaximumSize(app->sdl_window(), 4096, 4096);
+        SDL_SetWindowMinimumSize(app->sdl_window(), 1, 1);
+        SDL_SetWindowSize(app->sdl_window(), forced.x, forced.y);
+        app->run();
+        EXPECT_EQ(app->window_size(), glm::ivec2(501, 924)) << forced.x;
+        EXPECT_EQ(app->view_size(), glm::dvec2(501.0, 924.0));
+    }
+}
+
+// A window at another scale shows the same view at its own pixels: the frame is read back at the
+// window's real size, and a press lands on the view unit under it.
+TEST(AppWindow, AScaledWindowDrawsAtItsPixelsAndMapsPressesToTheView) {
+    for (double scale : {0.75, 2.0}) {
+        SCOPED_TRACE(scale);
+        struct Catcher : AppDelegate {
+            std::vector<InputEvent> events;
+            void on_input(InputEvent& e) override { events.push_back(e); }
+        } c;
+        AppOptions o;
+        o.frames = 1;
+        o.window_scale = scale;
+        auto app = open_app(o);
+        ASSERT_NE(app, nullptr);
+        app->apply_window_rules(false);
+        const glm::ivec2 pixels = scaled_window_size({501, 924}, whole_width_scale(501, scale));
+        EXPECT_EQ(app->window_size(), pixels);
+        EXPECT_EQ(app->drawable_size(), pixels);
+        EXPECT_DOUBLE_EQ(app->view_size().x, 501.0);
+        EXPECT_NEAR(app->view_size().y, 924.0, 1.5);
+        app->set_delegate(&c);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event m{};
+        m.type = SDL_MOUSEBUTTONDOWN;
+        m.button.button = SDL_BUTTON_LEFT;
+        m.button.x = pixels.x / 2;
+        m.button.y = pixels.y / 4;
+        SDL_PushEvent(&m);
+        SDL_Event f{};
+        f.type = SDL_FINGERDOWN;
+        f.tfinger.touchId = 1;
+        f.tfinger.fingerId = 5;
+        f.tfinger.x = 0.5f;
+        f.tfinger.y = 0.25f;
+        SDL_PushEvent(&f);
+        app->run();
+        ASSERT_EQ(c.events.size(), 2u);
+        const glm::dvec2 view = app->view_size();
+        EXPECT_NEAR(c.events[0].position.x, 250.5, 1.5 / scale);
+        EXPECT_NEAR(c.events[0].position.y, view.y / 4.0, 1.5 / scale);
+        EXPECT_NEAR(c.events[1].position.x, 250.5, 1e-3);
+        EXPECT_NEAR(c.events[1].position.y, view.y / 4.0, 1e-3);
+    }
 }
 
 // SDL's events as the game sees them.

@@ -229,18 +229,21 @@ bool CanvasRenderer::upscale_ready() {
     return upscale_.id() != 0;
 }
 
-void CanvasRenderer::draw_layers(SceneTree& tree, int min_layer, int max_layer, int viewport_w, int viewport_h) {
+void CanvasRenderer::draw_layers(SceneTree& tree, int min_layer, int max_layer, int viewport_w, int viewport_h,
+                                 float view_scale) {
     scratch_.clear();
-    build_draw_list(tree, min_layer, max_layer, {static_cast<float>(viewport_w), static_cast<float>(viewport_h)},
-                    scratch_);
+    build_draw_list(tree, min_layer, max_layer,
+                    glm::vec2(static_cast<float>(viewport_w), static_cast<float>(viewport_h)) / view_scale, scratch_,
+                    view_scale);
     draw(scratch_, viewport_w, viewport_h);
 }
 
 std::uint64_t CanvasRenderer::layers_key(SceneTree& tree, int min_layer, int max_layer, int viewport_w,
-                                         int viewport_h) {
+                                         int viewport_h, float view_scale) {
     scratch_.clear();
-    build_draw_list(tree, min_layer, max_layer, {static_cast<float>(viewport_w), static_cast<float>(viewport_h)},
-                    scratch_);
+    build_draw_list(tree, min_layer, max_layer,
+                    glm::vec2(static_cast<float>(viewport_w), static_cast<float>(viewport_h)) / view_scale, scratch_,
+                    view_scale);
     LookHash h;
     h.add(viewport_w).add(viewport_h).add(scratch_.vertices.size()).add(scratch_.indices.size());
     h.bytes(scratch_.vertices.data(), scratch_.vertices.size() * sizeof(CanvasVertex));

@@ -30,12 +30,15 @@ public:
     bool ready() const { return program_.id() != 0; }
 
     // Draws the visible layers of `tree` numbered min_layer..max_layer, back to front, over whatever
-    // the bound framebuffer holds (viewport_w x viewport_h pixels).
-    void draw_layers(SceneTree& tree, int min_layer, int max_layer, int viewport_w, int viewport_h);
+    // the bound framebuffer holds (viewport_w x viewport_h pixels, `view_scale` of them to one of
+    // the interface's view units).
+    void draw_layers(SceneTree& tree, int min_layer, int max_layer, int viewport_w, int viewport_h,
+                     float view_scale = 1.0f);
     void draw(const DrawList& list, int viewport_w, int viewport_h);
     // A key for what draw_layers would draw now: equal keys, equal pictures. Layers with shader
     // controls get a new key every time, since what those draw cannot be told from their list.
-    std::uint64_t layers_key(SceneTree& tree, int min_layer, int max_layer, int viewport_w, int viewport_h);
+    std::uint64_t layers_key(SceneTree& tree, int min_layer, int max_layer, int viewport_w, int viewport_h,
+                             float view_scale = 1.0f);
 
     // Loads a shader control's program ahead of time (so a missing file stops start-up); false with
     // one line naming the file and the fault. Programs not preloaded are loaded on first use.
