@@ -6,10 +6,9 @@ const path = require('node:path');
 const { test, before, after } = require('node:test');
 const h = require('./harness');
 
-// Per 21-pixel cell, the largest gap between the two pictures' mean colours (0-255). Different
-// rasterisers leave a few units at glyph edges; the menu moved by 4 px reaches about 48, a missing logo
-// about 190.
-const WORST_CELL = 24;
+// Per 21-pixel cell, the largest gap between the two pictures' mean colours (0-255). SwiftShader and
+// Mesa leave about 7 at the logo's edges; the menu moved by 2 px reaches about 26, a missing logo 190.
+const WORST_CELL = 16;
 
 let server;
 let scratch;
