@@ -21,5 +21,10 @@ target_link_options(mervak PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/engine/render/shaders@/engine_shaders")
 set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js)
+# What tells kept previews that the program changed: a stamp written anew at every link and packaged
+# with the data (engine/platform/cache_folder.cpp).
+set(code_stamp ${CMAKE_CURRENT_BINARY_DIR}/code_stamp)
+add_custom_command(TARGET mervak PRE_LINK COMMAND date +%s%N > ${code_stamp} VERBATIM)
+target_link_options(mervak PRIVATE "SHELL:--preload-file ${code_stamp}@/code_stamp")
 set(MERVAK_BIN_DIR .)
 set(MERVAK_DATA_DIR .)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs. `bootstrap.sh` covers building, playing and testing;
 # `--authoring` adds the tools that remake the packaged assets, `--windows` the cross compilers and Wine
-# for the Windows build (scripts/windows.sh), `--web` emscripten and
-# Chromium for the browser build (scripts/web_libs.sh), `--package` the checkers of the Linux package, `--bench`
-# the ones that measure start-up and frames side by side (scripts/startup_vs_floor.sh). Flags combine.
+# for the Windows build (scripts/windows.sh), `--web` emscripten and Chromium for the browser build
+# (scripts/web_libs.sh), `--package` the checkers of the Linux package, `--bench` the ones that measure
+# start-up and frames side by side (scripts/startup_vs_floor.sh). Flags combine.
 # Idempotent: when everything is there it only asks dpkg and returns.
 set -euo pipefail
 

@@ -4,6 +4,7 @@
 //   exitCode     the game's exit status once it has exited
 //   firstFrameMs performance.now() when the first frame was drawn
 //   frames       frames drawn so far
+//   startedMs    performance.now() when the data was in and the game's start-up began
 // ?args=--self-test passes arguments to the game, several separated by spaces or "+" as on a
 // command line; ?layout=phone|desktop is read for the phone layout to come and otherwise ignored.
 'use strict';
@@ -27,13 +28,19 @@
   var layout = query.get('layout');  // reserved for the phone layout
   void layout;
 
-  // WebGL 2 is the game's OpenGL ES 3.0; without it there is nothing to draw with.
-  if (!document.createElement('canvas').getContext('webgl2')) {
-    fail('Этот браузер не поддерживает WebGL 2, без него игра не запустится. ' +
-         'Откройте страницу в свежем Chrome, Firefox или Safari.',
-         'mervak: this browser offers no WebGL 2 context');
+  // WebGL 2 is the game's OpenGL ES 3.0; without it there is nothing to draw with. A trial context
+  // here would cost the start-up the GPU's whole first setup (390 ms in headless Chromium) before the
+  // game's download even began, so only the interface is looked for; a browser that has it and still
+  // refuses a context says so when the game asks for its own (webglcontextcreationerror).
+  var noWebGL2 = 'Этот браузер не поддерживает WebGL 2, без него игра не запустится. ' +
+                 'Откройте страницу в свежем Chrome, Firefox или Safari.';
+  if (typeof WebGL2RenderingContext === 'undefined') {
+    fail(noWebGL2, 'mervak: this browser offers no WebGL 2');
     return;
   }
+  canvas.addEventListener('webglcontextcreationerror', function (e) {
+    fail(noWebGL2, 'mervak: no WebGL 2 context: ' + (e.statusMessage || 'refused'));
+  });
 
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   canvas.addEventListener('webglcontextlost', function (e) {
@@ -56,6 +63,7 @@
       fill.style.width = '100%';
       cover.hidden = true;
       window.mervak.status = 'running';
+      window.mervak.startedMs = performance.now();  // the data is in; the game's own start-up begins
       canvas.focus();
     },
     onAbort: function (what) {

@@ -61,7 +61,11 @@ function mervakReportExit(code) {
   mervakExitReported = true;
   // Whatever the game saved on its way out is stored before the page says it has ended.
   setTimeout(function () {
-    Module['mervakStore'].settled().then(function () { mervakReport({exitCode: code, status: 'exited'}); });
+    Module['mervakStore'].settled().then(function () {
+      var page = window['mervak'];
+      // A page that has already said why the game cannot run keeps saying so.
+      mervakReport({exitCode: code, status: page && page.status === 'failed' ? 'failed' : 'exited'});
+    });
   }, 0);
 }
 

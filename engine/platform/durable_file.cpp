@@ -149,9 +149,10 @@ EM_JS(void, store_files_now, (), { Module.mervakStore.store(); });
 EM_JS(int, store_state, (), { return Module.mervakStore.state(); });
 }  // namespace
 
-bool replace_file(const std::string& from, const std::string& to, bool sync_folder) {
+bool replace_file(const std::string& from, const std::string& to, bool) {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
-    if (sync_folder) store_files_now();
+    // Even a file that needs no sync (a cache) is copied out: nothing else would ever store it.
+    store_files_now();
     return true;
 }
 

@@ -2,6 +2,10 @@
 
 #include "engine/render/gl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace mervak {
 
 namespace {
@@ -16,9 +20,25 @@ GLuint attach_multisampled_depth(int samples, int width, int height) {
 }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// Whether the page's WebGL is Chromium's software rasteriser (SwiftShader), which browsers fall back
+// on without a usable GPU.
+EM_JS(int, webgl_is_software, (), {
+    var info = GLctx.getExtension('WEBGL_debug_renderer_info');
+    return info && /SwiftShader/i.test(String(GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL))) ? 1 : 0;
+});
+}  // namespace
+#endif
+
 int max_msaa_samples() {
     GLint n = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &n);
+#ifdef __EMSCRIPTEN__
+    // SwiftShader multisamples at a crawl: a round at 501 x 924 drew 3.4 frames a second at 4 samples
+    // and 4 at 2, against 60 with none (headless Chromium, measured). There the edges go unsmoothed.
+    if (webgl_is_software()) return 0;
+#endif
     return n;
 }
 

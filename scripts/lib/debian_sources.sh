@@ -18,7 +18,7 @@ ensure_deb_src() {
   local out=/etc/apt/sources.list.d/mervak-deb-src.sources
   log "adding $out"
   {
-    echo "# Added by The Mervak's library builds (scripts/): the source twin of the Debian archive in use."
+    echo "# Added by The Mervak's scripts/$me: the source twin of the Debian archive in use."
     for f in /etc/apt/sources.list.d/*.sources; do
       [[ $f == "$out" ]] && continue
       # deb822 stanzas of Debian's archives, with Types switched to deb-src.
@@ -117,7 +117,7 @@ zlib_lib() {  # cc, ar [, unix]
 }
 
 # Header-only libraries are the same on every system: the host's Debian packages are copied in (never
-# their folder added to the include path, which would bring glibc's headers into another platform's build).
+# their folder added to the include path, which would bring glibc's headers into another target's build).
 headers() {
   local id=headers-$(dpkg-query -W -f='${Version}' libglm-dev)-$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)
   id+=-$(dpkg-query -W -f='${Version}' libtinygltf-dev)-$(dpkg-query -W -f='${Version}' libstb-dev)

@@ -17,3 +17,9 @@ case ":${NODE_PATH:-}:" in
   *) export NODE_PATH=$node_modules${NODE_PATH:+:$NODE_PATH} ;;
 esac
 unset acorn_json node_modules
+
+# CMake runs some checks' programs (emscripten's CheckTypeSize reads a type's size from the exit status)
+# under node. emcmake's own choice, node --experimental-wasm-threads, is refused by a newer node, whose
+# exit status 9 then stands for every size; and emscripten's loader finds such a node's fetch, which
+# cannot read a file path. Pass this to every emcmake run.
+emcmake_emulator="-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
