@@ -39,7 +39,8 @@ test('the canvas is drawn at the pixel ratio', { timeout: 120000 }, async () => 
     await h.waitReport(browser, 'the first frame', 90000, (r) => r.firstFrameMs > 0);
     const size = await h.evaluate(browser, `(() => { const c = document.querySelector('canvas');
       const r = c.getBoundingClientRect(); return [r.width, r.height, c.width, c.height]; })()`);
-    assert.deepStrictEqual(size, [501, 924, 1002, 1848]);
+    assert.deepStrictEqual(size, [501, 924, 1002, 1848],
+      `at a pixel ratio of 2 the ${size[0]} x ${size[1]} canvas has ${size[2]} x ${size[3]} pixels: blurred on the screen`);
   } finally {
     await h.close(browser);
   }
