@@ -44,7 +44,8 @@ async function main() {
     await h.close(browser);
     browser = null;
     const native = nativeFps(benchRound, scratch);
-    result.fps = { web: web.fps, cores: web.cores, native, ratio: web.fps / native };
+    // Both at most the display's rate: what a player of either sees on a 60 Hz screen.
+    result.fps = { web: web.fps, cores: web.cores, native, ratio: web.fps / native, ratioAt60: web.fps / Math.min(native, 60) };
   } finally {
     if (browser) await h.close(browser);
     await game.close();
@@ -68,7 +69,8 @@ async function main() {
   }
   console.log(`processor at rest over 10 s: game menu ${result.rest.game.toFixed(1)} % of a core, floor page ${result.rest.floor.toFixed(1)} % (goal < 2 %)`);
   console.log(`round at 501x924: Chromium ${result.fps.web.toFixed(1)} fps (the browser busy ${result.fps.cores.toFixed(1)} cores), ` +
-    `native ${result.fps.native.toFixed(1)} fps, ratio ${result.fps.ratio.toFixed(2)} (goal >= 0.7)`);
+    `native ${result.fps.native.toFixed(1)} fps, ratio ${result.fps.ratio.toFixed(2)}, ` +
+    `${result.fps.ratioAt60.toFixed(2)} with both held to 60 Hz (goal >= 0.7)`);
   const json = arg('json');
   if (json) fs.writeFileSync(json, JSON.stringify(result, null, 2));
 }
