@@ -15,10 +15,12 @@ function mervakStoreNext() {
   s.busy = true;
   FS.syncfs(false, function (error) {
     s.busy = false;
+    // A copy reads the folder's files some time after listing them: one the game renamed meanwhile
+    // fails it, and that rename has asked for the next copy, which is the one that counts.
+    if (s.asked > upto) return mervakStoreNext();
     s.done = upto;
     s.ok = !error;
     if (error) err('the saves could not be stored in the browser: ' + error);
-    if (s.done < s.asked) return mervakStoreNext();
     var waiting = s.waiting;
     s.waiting = [];
     waiting.forEach(function (resolve) { resolve(); });
@@ -26,8 +28,10 @@ function mervakStoreNext() {
 }
 
 Module['mervakStore'] = {
-  // Copies the folder out; each copy takes in all that was written before it was asked for.
-  store: function () { mervakStore.asked++; mervakStoreNext(); },
+  // Copies the folder out; each copy takes in all that was written before it began. It begins once
+  // the game's frame has returned, so the renames of one save (file and backup) make one copy, which
+  // lists the folder after all of them.
+  store: function () { mervakStore.asked++; Promise.resolve().then(mervakStoreNext); },
   // -1 while a copy is under way, else whether the last one succeeded.
   state: function () { return mervakStore.done < mervakStore.asked ? -1 : (mervakStore.ok ? 1 : 0); },
   settled: function () {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -84,8 +85,6 @@ bool write_new_file(const std::string& path, std::string_view bytes, bool to_dis
     return ok;
 }
 
-std::optional<bool> durable_writes_kept() { return true; }
-
 bool replace_file(const std::string& from, const std::string& to, bool) {
     // Write-through makes the rename itself durable; there is no folder to sync on Windows.
     return MoveFileExW(wide(from).c_str(), wide(to).c_str(),
@@ -164,8 +163,6 @@ std::optional<bool> durable_writes_kept() {
 
 #else
 
-std::optional<bool> durable_writes_kept() { return true; }
-
 bool replace_file(const std::string& from, const std::string& to, bool sync_folder) {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     if (!sync_folder) return true;
@@ -183,6 +180,19 @@ bool replace_file(const std::string& from, const std::string& to, bool sync_fold
 
 #endif  // __EMSCRIPTEN__
 
+#endif
+
+#ifndef __EMSCRIPTEN__
+namespace {
+std::function<std::optional<bool>()>& stand_in_store() {
+    static std::function<std::optional<bool>()> store;
+    return store;
+}
+}  // namespace
+
+std::optional<bool> durable_writes_kept() { return stand_in_store() ? stand_in_store()() : std::optional<bool>(true); }
+
+void set_stand_in_store_for_tests(std::function<std::optional<bool>()> kept) { stand_in_store() = std::move(kept); }
 #endif
 
 bool make_parent_folder(const std::string& path) {
