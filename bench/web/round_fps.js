@@ -8,6 +8,7 @@ const path = require('node:path');
 const h = require('../../tests/web/harness');
 const L = require('../../tests/web/desktop_layout');
 const { startRound } = require('../../tests/web/round');
+const { groupTicks } = require('./rest_cpu');
 
 async function browserFps(browser, url, { warmMs = 1500, seconds = 5 } = {}) {
   await h.navigate(browser, url);
@@ -17,20 +18,22 @@ async function browserFps(browser, url, { warmMs = 1500, seconds = 5 } = {}) {
   await h.mouse(browser, 'mouseMoved', x, y, false);
   await h.mouse(browser, 'mousePressed', x, y, true);
   const t0 = Date.now();
-  let f0 = null; let s0 = 0;
+  let f0 = null; let s0 = 0; let c0 = 0;
   for (;;) {
     const t = Date.now() - t0;
-    if (f0 === null && t >= warmMs) { f0 = (await h.report(browser)).frames; s0 = performance.now(); }
+    if (f0 === null && t >= warmMs) { f0 = (await h.report(browser)).frames; s0 = performance.now(); c0 = groupTicks(browser.proc.pid); }
     if (t >= warmMs + seconds * 1000) break;
     const phase = 2 * Math.PI * t / 1000;
     await h.mouse(browser, 'mouseMoved', x - 150 * Math.sin(phase), y + 60 + 30 * Math.cos(phase), true);
     await h.sleep(16);
   }
   const f1 = (await h.report(browser)).frames;
-  const fps = (f1 - f0) / ((performance.now() - s0) / 1000);
+  const secs = (performance.now() - s0) / 1000;
+  const fps = (f1 - f0) / secs;
+  const cores = (groupTicks(browser.proc.pid) - c0) / 100 / secs;
   await h.mouse(browser, 'mouseReleased', x, y, false);
   await h.navigate(browser, 'about:blank');
-  return fps;
+  return { fps, cores };
 }
 
 // bench_round's swept round (needs $DISPLAY): its frames per second.

@@ -8,6 +8,9 @@ const h = require('../../tests/web/harness');
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 async function firstFrame(browser, url, cold) {
+  // From a blank page, so that no run pays for taking the one before it down.
+  await h.navigate(browser, 'about:blank');
+  await h.sleep(300);
   if (cold) await browser.client.Network.clearBrowserCache();
   await h.navigate(browser, url);
   const r = await h.waitReport(browser, 'the first frame', 120000, (x) => x.firstFrameMs > 0);

@@ -41,6 +41,8 @@ test("a finished round's bank survives closing the browser", { timeout: 280000 }
       if (!same(now, empty)) banked = now;
     }
     assert.ok(banked, 'three rounds of sweeping the collar caught nothing');
+    const errors = browser.console.filter((l) => l.type === 'error' || l.type === 'exception');
+    assert.deepStrictEqual(errors, [], 'the rounds printed errors');
     await h.close(browser);
     browser = null;
 

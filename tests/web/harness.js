@@ -13,8 +13,6 @@ const { PNG } = require('pngjs');
 
 const PROJECT = path.resolve(__dirname, '..', '..');
 const CHROMIUM = process.env.MERVAK_CHROMIUM || '/usr/bin/chromium';
-// The desktop layout's canvas, in CSS pixels.
-const CANVAS = { width: 501, height: 924 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -105,7 +103,6 @@ async function launch(profileDir, { flags = [], phone = false, dpr = phone ? 3 :
       screenOrientation: phone ? { type: 'portraitPrimary', angle: 0 } : undefined });
     if (phone) {
       await Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 5 });
-      await Emulation.setEmitTouchEventsForMouse({ enabled: true, configuration: 'mobile' });
     }
     return browser;
   } catch (e) {
@@ -287,7 +284,7 @@ function scratchDir(name) {
 }
 
 module.exports = {
-  PROJECT, CANVAS, sleep, until, serveFolder, serveGame, launch, close, evaluate, navigate, report,
+  PROJECT, sleep, until, serveFolder, serveGame, launch, close, evaluate, navigate, report,
   waitReport, waitRest, consoleText, canvasRect, screenshotCanvas, mouse, click, nativeScreenshot,
   compareCells, meanColour, scratchDir, killGroup, gameUrl, touch,
 };

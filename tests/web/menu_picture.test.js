@@ -6,10 +6,9 @@ const path = require('node:path');
 const { test, before, after } = require('node:test');
 const h = require('./harness');
 
-// Per 21-pixel cell, the largest gap between the two pictures' mean colours (0-255). Different
-// rasterisers leave a few units at glyph edges; the menu moved by 4 px reaches about 48, a missing logo
-// about 190.
-const WORST_CELL = 24;
+// Per 21-pixel cell, the largest gap between the two pictures' mean colours (0-255). SwiftShader and
+// Mesa leave about 7 at the logo's edges; the menu moved by 2 px reaches about 26, a missing logo 190.
+const WORST_CELL = 16;
 
 let server;
 let scratch;
@@ -40,7 +39,8 @@ test('the canvas is drawn at the pixel ratio', { timeout: 120000 }, async () => 
     await h.waitReport(browser, 'the first frame', 90000, (r) => r.firstFrameMs > 0);
     const size = await h.evaluate(browser, `(() => { const c = document.querySelector('canvas');
       const r = c.getBoundingClientRect(); return [r.width, r.height, c.width, c.height]; })()`);
-    assert.deepStrictEqual(size, [501, 924, 1002, 1848]);
+    assert.deepStrictEqual(size, [501, 924, 1002, 1848],
+      `at a pixel ratio of 2 the ${size[0]} x ${size[1]} canvas has ${size[2]} x ${size[3]} pixels: blurred on the screen`);
   } finally {
     await h.close(browser);
   }

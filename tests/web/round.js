@@ -45,6 +45,8 @@ async function finishRound(browser) {
   await h.sleep(2500);  // the award counts up before the buttons take a press
   await h.click(browser, L.resultMenu.x, L.resultMenu.y);
   await waitScreen(browser, 'menu', 20000);
+  // The pointer leaves the bank's panel, which it lights up while over it.
+  await h.mouse(browser, 'mouseMoved', 2, 2, false);
 }
 
 module.exports = { waitScreen, startRound, sweepCollar, finishRound };
