@@ -1,6 +1,7 @@
 #include "engine/core/image.h"
 
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -83,13 +84,12 @@ std::shared_ptr<Image> decode_png(const std::uint8_t* data, std::size_t size, st
 }  // namespace
 
 std::shared_ptr<Image> load_image_file(const std::string& path, std::string& error) {
-    std::ifstream in(file_path(path), std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) {
+        error = file.fault;
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return load_image_memory(bytes.data(), bytes.size(), error);
+    return load_image_memory(reinterpret_cast<const std::uint8_t*>(file.bytes->data()), file.bytes->size(), error);
 }
 
 std::shared_ptr<Image> load_image_memory(const std::uint8_t* data, std::size_t size, std::string& error) {

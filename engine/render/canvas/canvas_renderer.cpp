@@ -66,8 +66,9 @@ bool CanvasRenderer::init(std::string& error, const std::string& shader_dir) {
     shader_dir_ = shader_dir.empty() ? std::string(MERVAK_ENGINE_SHADER_DIR) : shader_dir;
     if (!program_.load(shader_dir_, "canvas", error)) return false;
     const std::string standard = shader_dir_ + "/canvas_shader.vert";
-    if (!read_shader_source(standard, standard_vertex_)) {
-        error = standard + ": cannot be read";
+    std::string fault;
+    if (!read_shader_source(standard, standard_vertex_, &fault)) {
+        error = standard + ": cannot be read (" + fault + ")";
         return false;
     }
 
