@@ -146,10 +146,11 @@ std::string GameController::_level_portrait_path(const std::string& rank) {
 }
 
 bool GameController::_create_level_dialog() {
-    // The portraits are decoded when first shown; that they are all there is known now.
+    // The portraits are decoded when first shown; that they are all there and whole is known now, from
+    // every chunk's checksum (well under a millisecond for the four, where decoding them takes tens).
     for (const char* rank : {"mtn", "htn", "chad", "true adam"}) {
         const std::string path = data_path(_level_portrait_path(rank));
-        if (const std::string fault = regular_file_fault(path); !fault.empty()) return _fail(path + ": " + fault);
+        if (const std::string fault = png_file_fault(path); !fault.empty()) return _fail(path + ": " + fault);
     }
     level_dialog = menu_screen->make_child<MenuDialog>(app, "Текущий уровень", "Level_Dialog");
     level_dialog->title->set_font(bold_font);

@@ -47,7 +47,7 @@ struct Font::SizeFace {
 std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
     const FileRead file = read_regular_file(path);
     if (!file.bytes) {
-        error = path + ": " + file.fault;
+        error = path + ": cannot be read (" + file.fault + ")";
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());

@@ -159,7 +159,7 @@ void flip_byte(const fs::path& file, std::size_t at) {
 TEST(Launch, ARefusalIsOneLineNamingTheFileAndWhatStandsThere) {
     struct Case {
         const char* file;  // under the scratch data root
-        const char* damage;  // "folder", "fifo", "idat" (a byte flipped in the picture data), "shader"
+        const char* damage;  // "folder", "fifo", "half", "idat" (a byte flipped in the picture data), "shader"
         const char* said;    // what the line must hold after the file's name
     };
     const Case cases[] = {
@@ -174,6 +174,7 @@ TEST(Launch, ARefusalIsOneLineNamingTheFileAndWhatStandsThere) {
         {"assets/menu/author_credit.png", "idat", "IDAT"},
         {"assets/mervak_menu_logo.png", "idat", "IDAT"},
         {"shaders/smooth_switch.frag", "shader", "does not compile"},
+        {"assets/menu/level_htn.png", "half", "cut short"},  // shown only in the level dialog
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.damage);
@@ -185,6 +186,8 @@ TEST(Launch, ARefusalIsOneLineNamingTheFileAndWhatStandsThere) {
             fs::remove(file);
             if (damage == "folder") fs::create_directories(file / "inside");
             else ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else if (damage == "half") {
+            cut_in_half(file);
         } else if (damage == "idat") {
             std::ifstream in(file, std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
