@@ -85,10 +85,14 @@ std::optional<ProgressRecord> unfinished_save(const std::string& path, bool curr
 // file too large to load is kept whole too. False when it stays where it was.
 bool keep_aside(const std::string& from, const std::string& to) {
     if (replace_file(from, to)) return true;
-    // A folder and a file cannot be renamed onto each other: the older copy goes first (a folder only
-    // when it is empty, so nothing inside one is ever deleted).
+    // A folder and a file cannot be renamed onto each other: then the older copy goes first (a folder
+    // only when it is empty, so nothing inside one is ever deleted). Any other failure deletes nothing.
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::remove(file_path(to), ec);
+    const fs::file_status moving = fs::symlink_status(file_path(from), ec);
+    const fs::file_status older = fs::symlink_status(file_path(to), ec);
+    if (!fs::exists(older) || fs::is_directory(older) == fs::is_directory(moving)) return false;
+    fs::remove(file_path(to), ec);
     return replace_file(from, to);
 }
 

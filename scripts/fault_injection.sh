@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replaces every packaged file in turn (a scratch copy of assets/, shaders/ and the engine's shaders) by a
 # folder, a FIFO, an empty file, its first half, 64 zero bytes and itself with one byte flipped, and
-# starts the game on each, headless and in an offscreen window, each run bounded by `timeout`. A run
+# starts the game on each: headless, in an offscreen window, and in one with the phone layout (which
+# reads the phone's own background and pouch), each run bounded by `timeout`. A run
 # must either stop with exit code 1 and one "mervak: " line naming the damaged file, or run its frames
 # and exit 0 (a silent acceptance, listed); a crash or a hang is a fault.
 #   scripts/fault_injection.sh [game binary]     (default build/release/game/mervak)
@@ -45,6 +46,7 @@ one_case() {
     local args=(--frames="$frames")
     local env_mode=(SDL_VIDEODRIVER=offscreen)
     if [ "$mode" = headless ]; then args=(--headless "${args[@]}"); env_mode=(); fi
+    if [ "$mode" = phone ]; then args=(--platform=android "${args[@]}"); fi
     local status=0
     env "${env_mode[@]}" SDL_AUDIODRIVER=dummy MERVAK_DATA_DIR="$work/data" \
         MERVAK_ENGINE_SHADER_DIR="$work/data/engine_shaders" XDG_DATA_HOME="$work/user" \
@@ -67,15 +69,16 @@ one_case() {
 export -f one_case
 export out pristine game frames
 
-for mode in headless windowed; do
+modes="headless windowed phone"
+for mode in $modes; do
     for damage in folder fifo empty half zeros flip; do
         while read -r file; do printf '%s %s %s\n' "$file" "$damage" "$mode"; done < "$out/files.txt"
     done
 done | xargs -P "$jobs" -n 3 bash -c 'one_case "$@"' _ > "$out/cases.tsv"
 
-echo "runs: $(wc -l < "$out/cases.tsv") ($(wc -l < "$out/files.txt") files x 6 damages x 2 modes, --frames=$frames)"
+echo "runs: $(wc -l < "$out/cases.tsv") ($(wc -l < "$out/files.txt") files x 6 damages x 3 modes, --frames=$frames)"
 printf '%-9s %-9s %8s %8s %8s %8s %8s\n' mode damage refused accepted unclear crash hang
-for mode in headless windowed; do
+for mode in $modes; do
     for damage in folder fifo empty half zeros flip; do
         counts=()
         for verdict in refused accepted unclear crash hang; do

@@ -93,6 +93,30 @@ TEST(ProgressDamaged, ANonFileAtEitherNameIsMovedAsideAndTheSaveLands) {
     }
 }
 
+// An older damaged copy of the other kind (a file where a folder is kept aside, or an empty folder where a
+// file is) gives way; one holding anything is never deleted, and the save then fails.
+TEST(ProgressDamaged, AnOlderCopyOfTheOtherKindGivesWay) {
+    ScratchDir dir;
+    const std::string path = dir.path("progress.json");
+    fs::create_directories(path + "/inside");
+    write_text(path + ".damaged", "older damage");
+    ASSERT_TRUE(save_progress(path, 1, empty_counts()));
+    EXPECT_TRUE(fs::is_directory(path + ".damaged/inside"));
+
+    write_text(path, "newer damage");
+    fs::remove_all(path + ".damaged/inside");
+    ASSERT_TRUE(save_progress(path, 2, empty_counts()));
+    EXPECT_EQ(read_text(path + ".damaged"), "newer damage");
+
+    write_text(path, "third damage");
+    fs::remove(path + ".damaged");
+    fs::create_directories(path + ".damaged/kept");
+    EXPECT_FALSE(save_progress(path, 3, empty_counts()));
+    EXPECT_TRUE(fs::is_directory(path + ".damaged/kept"));
+    EXPECT_EQ(read_text(path), "third damage");
+    EXPECT_EQ(load_total(path), 3);  // from the complete temporary file
+}
+
 TEST(ProgressDamaged, ACompleteTemporaryFileNewerThanTheFileIsLoaded) {
     const std::string good_6 = R"({"version":3,"total_points":6,"counts":{"cap":2}})";
     ScratchDir dir;
