@@ -27,10 +27,11 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-// Runs a shell command (stderr joined to stdout) and waits for it; `timeout` ends a hung one.
+// Runs a shell command (stderr joined to stdout) and waits for it; `timeout` ends a hung one, with a
+// kill when it does not heed the stop (SDL turns SIGTERM into a quit event the game may never see).
 Outcome run(const std::string& command) {
     Outcome r;
-    FILE* pipe = popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
+    FILE* pipe = popen(("timeout -k 5 60 " + command + " 2>&1").c_str(), "r");
     if (!pipe) return r;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
@@ -196,7 +197,7 @@ TEST(Launch, ARefusalIsOneLineNamingTheFileAndWhatStandsThere) {
             std::ofstream(file, std::ios::app) << "not glsl(\n";
         }
 
-        const Outcome r = run("timeout 20 env MERVAK_DATA_DIR=" + root.path().string() + " MERVAK_ENGINE_SHADER_DIR=" +
+        const Outcome r = run("timeout -k 5 20 env MERVAK_DATA_DIR=" + root.path().string() + " MERVAK_ENGINE_SHADER_DIR=" +
                               (root / "engine_shaders").string() + " XDG_DATA_HOME=" + root.path().string() +
                               " XDG_CACHE_HOME=" + (root / "cache").string() + " " + GAME + " --frames=2");
         EXPECT_EQ(r.status, 1) << r.output;
@@ -227,7 +228,7 @@ TEST(Launch, AFifoAtTheProgressFileOrTheKeptPreviewsDoesNotHangStartUp) {
                 << R"({"version":3,"total_points":4,"counts":{}})";
         }
         ASSERT_EQ(::mkfifo((root / name).c_str(), 0600), 0);
-        const Outcome r = run("timeout 20 env XDG_DATA_HOME=" + (root / "data").string() +
+        const Outcome r = run("timeout -k 5 20 env XDG_DATA_HOME=" + (root / "data").string() +
                               " XDG_CACHE_HOME=" + (root / "cache").string() + " " + GAME + " --frames=3");
         EXPECT_EQ(r.status, 0) << r.output;
     }
