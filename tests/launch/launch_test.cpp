@@ -222,10 +222,10 @@ TEST(Launch, AFifoAtTheProgressFileOrTheKeptPreviewsDoesNotHangStartUp) {
         Scratch root;
         fs::create_directories(root / "data/mervak");
         fs::create_directories(root / "cache/mervak");
-        {  // the good file is the one of the two that is not the FIFO
+        {  // a damaged progress file when the FIFO is the backup, so that start-up reads it
             const bool fifo_is_backup = std::string(name).ends_with(".backup");
             std::ofstream(root / (fifo_is_backup ? "data/mervak/progress.json" : "data/mervak/progress.json.backup"))
-                << R"({"version":3,"total_points":4,"counts":{}})";
+                << (fifo_is_backup ? "damaged" : R"({"version":3,"total_points":4,"counts":{}})");
         }
         ASSERT_EQ(::mkfifo((root / name).c_str(), 0600), 0);
         const Outcome r = run("timeout -k 5 20 env XDG_DATA_HOME=" + (root / "data").string() +
