@@ -5,7 +5,10 @@
 # reads the phone's own background and pouch), each run bounded by `timeout`. A run
 # must either stop with exit code 1 and one "mervak: " line naming the damaged file, or run its frames
 # and exit 0 (a silent acceptance, listed); a crash or a hang is a fault.
-#   scripts/fault_injection.sh [game binary]     (default build/release/game/mervak)
+#   scripts/fault_injection.sh [game binary]     (default build/release/game/mervak; the sanitizer
+#                                                 build's build/sanitize/game/mervak also reports
+#                                                 memory errors as crashes)
+# MERVAK_JOBS runs at once (default 4); MERVAK_FAULT_FRAMES frames a run (default 30).
 # Writes the cases to build/fault_injection/cases.tsv and prints the summary table and the accepted
 # cases. Exits 1 when any run crashed, hung or refused without exactly one line naming the file.
 set -euo pipefail
