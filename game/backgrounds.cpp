@@ -72,7 +72,7 @@ bool GameController::_create_background_fill() {
         if (!head_silhouette) return _fail(std::string(MODEL_SCENE) + ": no mesh \"" + HEAD_MESH + "\" to align the classroom with");
     }
     std::shared_ptr<Image> picture = decoded ? std::move(decoded->picture) : nullptr;
-    if (!picture) return _fail(background_asset + ": " + (decoded ? decoded->error : "not decoded"));
+    if (!picture) return _fail(data_path(background_asset) + ": " + (decoded ? decoded->error : "not decoded"));
 
     if (phone) {
         if (picture->width != static_cast<int>(PHONE_PICTURE.x) || picture->height != static_cast<int>(PHONE_PICTURE.y)) {

@@ -1,6 +1,7 @@
 #include "game/collar_sample.h"
 
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,14 +77,12 @@ std::optional<std::vector<CollarSample>> parse_collar_samples(std::string_view t
 }
 
 std::optional<std::vector<CollarSample>> load_collar_samples(const std::string& path, std::string& error) {
-    std::ifstream in(file_path(path), std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read (no such file)";
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) {
+        error = path + ": cannot be read (" + file.fault + ")";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_collar_samples(text.str(), path, error);
+    return parse_collar_samples(*file.bytes, path, error);
 }
 
 std::string collar_samples_json(const std::vector<CollarSample>& samples) {

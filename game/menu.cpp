@@ -2,6 +2,7 @@
 // column holds the pixel-art logo and credit over Play, the points panel with the lifetime bank (which
 // opens the level dialog with the rank's portrait) and Statistics.
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 #include "engine/media/sound_player.h"
 #include "engine/platform/data_paths.h"
 #include "engine/ui/button.h"
@@ -53,10 +54,12 @@ Label* centred_text(Control& parent, std::string name, std::string text, int siz
 
 bool GameController::_create_main_menu() {
     std::string error;
-    const auto logo = load_image_file(data_path("assets/mervak_menu_logo.png"), error);
-    if (!logo) return _fail(error);
-    const auto credit = load_image_file(data_path("assets/menu/author_credit.png"), error);
-    if (!credit) return _fail(error);
+    const std::string logo_path = data_path("assets/mervak_menu_logo.png");
+    const auto logo = load_image_file(logo_path, error);
+    if (!logo) return _fail(logo_path + ": " + error);
+    const std::string credit_path = data_path("assets/menu/author_credit.png");
+    const auto credit = load_image_file(credit_path, error);
+    if (!credit) return _fail(credit_path + ": " + error);
 
     menu_layer = make_child<CanvasLayer>(30, "Main_Menu");
     menu_screen = menu_layer->make_child<Panel>("Menu_Screen");
@@ -143,11 +146,11 @@ std::string GameController::_level_portrait_path(const std::string& rank) {
 }
 
 bool GameController::_create_level_dialog() {
-    // The portraits are decoded when first shown; that they are all there is known now.
+    // The portraits are decoded when first shown; that they are all there and whole is known now, from
+    // every chunk's checksum (well under a millisecond for the four, where decoding them takes tens).
     for (const char* rank : {"mtn", "htn", "chad", "true adam"}) {
         const std::string path = data_path(_level_portrait_path(rank));
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file_path(path), ec)) return _fail(path + ": missing");
+        if (const std::string fault = png_file_fault(path); !fault.empty()) return _fail(path + ": " + fault);
     }
     level_dialog = menu_screen->make_child<MenuDialog>(app, "Текущий уровень", "Level_Dialog");
     level_dialog->title->set_font(bold_font);
@@ -172,7 +175,7 @@ void GameController::_open_level() {
         std::string error;
         portrait = load_image_file(path, error);
         // Checked at start-up; a file broken since then shows no picture rather than stopping the game.
-        if (!portrait) std::fprintf(stderr, "%s\n", error.c_str());
+        if (!portrait) std::fprintf(stderr, "mervak: %s: %s\n", path.c_str(), error.c_str());
     }
     level_portrait->set_texture(portrait);
     level_dialog->open();

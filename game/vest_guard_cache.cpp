@@ -2,6 +2,7 @@
 
 #include "engine/core/bit_cast.h"
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 
 #include <zlib.h>
 
@@ -239,20 +240,12 @@ std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uin
 }
 
 std::optional<VestGuardCache> load_vest_guard_cache(const std::string& path, std::string& error) {
-    std::ifstream in(file_path(path), std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read (no such file)";
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) {
+        error = path + ": cannot be read (" + file.fault + ")";
         return std::nullopt;
     }
-    // One read of the whole file: byte by byte through a stream buffer costs more than the decoding.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
+    const std::vector<std::uint8_t> bytes(file.bytes->begin(), file.bytes->end());
     return decode_vest_guard_cache(bytes, path, error);
 }
 

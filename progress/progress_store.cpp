@@ -1,10 +1,13 @@
 #include "progress/progress_store.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 #include "engine/platform/durable_file.h"
 
 namespace mervak {
@@ -57,6 +60,66 @@ const json* member(const json& object, std::string_view key) {
     return it == object.end() ? nullptr : &*it;
 }
 
+// True when `file` was written no earlier than `than` (either may be missing: then false).
+bool not_older(const std::string& file, const std::string& than) {
+    std::error_code ec, ec2;
+    const auto a = std::filesystem::last_write_time(file_path(file), ec);
+    const auto b = std::filesystem::last_write_time(file_path(than), ec2);
+    return !ec && !ec2 && a >= b;
+}
+
+// The temporary file holds a save that was cut short before its last rename (a crash, or something
+// that is not a file standing at the progress file's name): it is the newest state when it is complete
+// (it reads as valid) and the progress file did not load or is not newer. Only the progress file itself
+// is compared: a save writes the backup after the temporary file, so a backup is newer in every save cut
+// short between the two renames.
+std::optional<ProgressRecord> unfinished_save(const std::string& path, bool current_loaded) {
+    const std::string tmp = path + ".tmp";
+    auto record = read_progress(tmp);
+    if (!record || (current_loaded && !not_older(tmp, path))) return std::nullopt;
+    return record;
+}
+
+// Moves whatever stands at `from` (a damaged file, a folder, a FIFO…) to `to`, replacing an older
+// copy there, by a rename that reaches the disk like the progress file's own. Nothing is read, so a
+// file too large to load is kept whole too. False when it stays where it was.
+bool keep_aside(const std::string& from, const std::string& to) {
+    if (replace_file(from, to)) return true;
+    // A folder and a file cannot be renamed onto each other: then the older copy goes first (a folder
+    // only when it is empty, so nothing inside one is ever deleted). Any other failure deletes nothing.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status moving = fs::symlink_status(file_path(from), ec);
+    const fs::file_status older = fs::symlink_status(file_path(to), ec);
+    if (!fs::exists(older) || fs::is_directory(older) == fs::is_directory(moving)) return false;
+    fs::remove(file_path(to), ec);
+    return replace_file(from, to);
+}
+
+// A file at `path` that does not load is kept once as `path`.damaged before a save replaces it.
+bool keep_if_damaged(const std::string& path, const FileRead& current) {
+    if (current.missing || (current.bytes && parse_progress(*current.bytes))) return true;
+    return keep_aside(path, path + ".damaged");
+}
+
+// Puts the complete file `fresh` in the place of the progress file: a good current file is first copied
+// to the backup (replaced whole through ".backup.tmp", its name reaching the disk with the folder sync
+// of the last rename), a damaged one is kept aside rather than destroyed, and so is a damaged backup
+// before a good file takes its place. Only a good file is worth keeping as the backup: a damaged one
+// must not push out the backup that can replace it.
+bool put_in_place(const std::string& path, const std::string& fresh) {
+    const FileRead current = read_regular_file(path, MAX_FILE_BYTES);
+    if (current.bytes && parse_progress(*current.bytes)) {
+        const std::string backup = path + ".backup";
+        if (!keep_if_damaged(backup, read_regular_file(backup, MAX_FILE_BYTES))) return false;
+        if (!write_new_file(backup + ".tmp", *current.bytes) || !replace_file(backup + ".tmp", backup, /*sync_folder=*/false))
+            return false;
+    } else if (!keep_if_damaged(path, current)) {
+        return false;
+    }
+    return replace_file(fresh, path);
+}
+
 }  // namespace
 
 StatCounts empty_counts() {
@@ -100,7 +163,9 @@ std::optional<ProgressRecord> read_progress(const std::string& path) {
 }
 
 ProgressRecord load_progress(const std::string& path) {
-    if (auto record = read_progress(path)) return *record;
+    const auto current = read_progress(path);
+    if (auto record = unfinished_save(path, current.has_value())) return *record;
+    if (current) return *current;
     if (auto record = read_progress(path + ".backup")) return *record;
     return ProgressRecord{0, empty_counts()};
 }
@@ -129,18 +194,13 @@ bool save_progress(const std::string& path, int64_t total, const StatCounts& cou
     // recovers on its own, and the retries after a failure get their chance.
     if (!make_parent_folder(path)) return false;
     const std::string tmp = path + ".tmp";
+    // A save cut short earlier left the newest state on the disk only in the temporary file, which the
+    // new one is about to replace: it is finished first, so no moment of this save has less on the disk
+    // than the last start loaded. When it cannot be (a folder that cannot be moved), the state in memory,
+    // which holds it, goes into the temporary file again.
+    if (unfinished_save(path, read_progress(path).has_value())) put_in_place(path, tmp);
     if (!write_new_file(tmp, progress_json(total, clean))) return false;
-
-    // Only a good file is worth keeping: a damaged one must not push out the backup that can replace it.
-    // The backup is replaced whole like the file itself, so a power cut never leaves it empty. Its new
-    // name reaches the disk with the folder sync of the rename below: whichever renames a power cut
-    // keeps, every file is whole.
-    if (const auto current = read_file_bytes(path, MAX_FILE_BYTES); current && parse_progress(*current)) {
-        const std::string backup = path + ".backup";
-        if (!write_new_file(backup + ".tmp", *current) || !replace_file(backup + ".tmp", backup, /*sync_folder=*/false))
-            return false;
-    }
-    return replace_file(tmp, path);
+    return put_in_place(path, tmp);
 }
 
 }  // namespace mervak

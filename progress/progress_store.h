@@ -9,6 +9,12 @@
 // ".tmp" sibling and onto the disk, the current good file is copied to ".backup" the same way (through
 // ".backup.tmp"), and only then does the temporary file replace the current one. A missing folder is
 // made again by the save.
+//
+// Nothing the player earned is destroyed by a save: a progress file (or backup) that does not load, or
+// anything that is not a file at its name (a folder, a FIFO), is first moved aside to a ".damaged"
+// sibling, replacing an older one there. A complete ".tmp" left by a save cut short before its last
+// rename is the newest state: it is loaded in place of an older progress file, and the next save puts
+// it in place before writing its own.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -35,7 +41,8 @@ struct ProgressRecord {
 // The seven keys, each 0.
 StatCounts empty_counts();
 
-// The bank and counters of the progress file at `path`, else of its backup, else zero everywhere.
+// The bank and counters of a complete ".tmp" no older than the progress file at `path` (or standing in
+// for one that does not load), else of the progress file, else of its backup, else zero everywhere.
 ProgressRecord load_progress(const std::string& path);
 
 // Just the bank of load_progress(path).

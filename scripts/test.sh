@@ -35,3 +35,6 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMERVAK_SANITIZE=ON -DMER
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -L unit
+
+# clang 14 is the fuzzer's compiler and the one inside emscripten: a source only GCC takes fails here.
+[[ -z $all ]] || MERVAK_JOBS=$jobs bash scripts/clang_check.sh

@@ -1,6 +1,7 @@
 #include "engine/core/image.h"
 
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -15,6 +16,7 @@
 #pragma GCC diagnostic pop
 
 #include <png.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cstring>
@@ -83,13 +85,12 @@ std::shared_ptr<Image> decode_png(const std::uint8_t* data, std::size_t size, st
 }  // namespace
 
 std::shared_ptr<Image> load_image_file(const std::string& path, std::string& error) {
-    std::ifstream in(file_path(path), std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) {
+        error = file.fault;
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return load_image_memory(bytes.data(), bytes.size(), error);
+    return load_image_memory(reinterpret_cast<const std::uint8_t*>(file.bytes->data()), file.bytes->size(), error);
 }
 
 std::shared_ptr<Image> load_image_memory(const std::uint8_t* data, std::size_t size, std::string& error) {
@@ -105,6 +106,32 @@ std::shared_ptr<Image> load_image_memory(const std::uint8_t* data, std::size_t s
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     return wrap(pixels, w, h, error);
+}
+
+std::string png_file_fault(const std::string& path) {
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) return file.fault;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes->data());
+    const std::size_t size = file.bytes->size();
+    if (!is_png(data, size)) return "not a PNG file";
+    const auto be32 = [data](std::size_t at) {
+        return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
+               std::uint32_t{data[at + 3]};
+    };
+    std::size_t at = 8;
+    bool first = true;
+    while (at + 12 <= size) {
+        const std::size_t length = be32(at);
+        if (length > size - at - 12) return "the file is cut short";
+        const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
+        if (first && type != "IHDR") return "no IHDR chunk first";
+        first = false;
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), data + at + 4, static_cast<uInt>(length + 4));
+        if (crc != be32(at + 8 + length)) return type + ": CRC error";
+        at += 12 + length;
+        if (type == "IEND") return at == size ? std::string() : "bytes after IEND";
+    }
+    return "the file is cut short";
 }
 
 bool save_png(const Image& image, const std::string& path) {

@@ -30,6 +30,10 @@ struct Image {
 std::shared_ptr<Image> load_image_file(const std::string& path, std::string& error);
 // Decodes an encoded picture held in memory (a glTF's embedded texture).
 std::shared_ptr<Image> load_image_memory(const std::uint8_t* data, std::size_t size, std::string& error);
+// Checks that the PNG file at `path` is whole without decoding it: its signature, every chunk's length
+// and checksum, IHDR first and IEND last. Empty when it is; else what is wrong. For a picture decoded
+// only later, whose damage would otherwise show as a blank when the player first opens it.
+std::string png_file_fault(const std::string& path);
 // Writes a PNG; false when the file cannot be written.
 bool save_png(const Image& image, const std::string& path);
 

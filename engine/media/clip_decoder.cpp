@@ -1,6 +1,7 @@
 #include "engine/media/clip_decoder.h"
 
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
@@ -127,9 +128,10 @@ bool ClipDecoder::open(const std::string& path, std::string& error) {
     state_ = std::make_unique<State>();
     info_ = {};
     State& s = *state_;
-    s.file = open_file(path, "rb");
+    std::string fault;
+    s.file = open_regular_file(path, fault);
     if (!s.file) {
-        error = path + ": cannot open video (" + std::strerror(errno) + ")";
+        error = path + ": cannot open video (" + fault + ")";
         return false;
     }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 
 namespace mervak {
 
@@ -26,9 +26,10 @@ long tell_file(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
 
 std::optional<DecodedSound> decode_ogg_vorbis(const std::string& path, int frequency, int channels,
                                               std::string& error) {
-    std::FILE* file = open_file(path, "rb");
+    std::string fault;
+    std::FILE* file = open_regular_file(path, fault);
     if (!file) {
-        error = path + ": sound file not found";
+        error = path + ": cannot load sound (" + fault + ")";
         return std::nullopt;
     }
     OggVorbis_File vf;

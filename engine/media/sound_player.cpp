@@ -5,22 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
-#include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 #include "engine/media/audio_device.h"
 #include "engine/media/media_hub.h"
 
 namespace mervak {
-namespace {
-
-bool file_exists(const std::string& path) {
-    std::FILE* f = open_file(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
-}  // namespace
 
 SoundPlayer::SoundPlayer(std::string name) : Node(std::move(name)) { MediaHub::add(this); }
 
@@ -47,11 +38,17 @@ bool SoundPlayer::start_loading(const std::string& path, std::string& error) {
 
 bool SoundPlayer::load(const std::string& path, std::string& error) {
     if (!start_loading(path, error)) return false;
-    if (!file_exists(path)) {
-        error = path + ": sound file not found";
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) {
+        error = path + ": cannot load sound (" + file.fault + ")";
         return false;
     }
-    chunk_ = Mix_LoadWAV(path.c_str());
+    if (file.bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = path + ": too large a sound";
+        return false;
+    }
+    // The mixer decodes into samples of its own: the bytes are needed only for the call.
+    chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.bytes->data(), static_cast<int>(file.bytes->size())), 1);
     if (!chunk_) {
         error = path + ": cannot decode sound (" + Mix_GetError() + ")";
         return false;

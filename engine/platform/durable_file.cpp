@@ -1,5 +1,7 @@
 #include "engine/platform/durable_file.h"
 
+#include "engine/core/file_read.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -42,33 +44,6 @@ std::wstring wide(const std::string& utf8) {
 
 }  // namespace
 
-std::optional<std::string> read_file_bytes(const std::string& path, std::size_t max_bytes) {
-    const int fd = _wopen(wide(path).c_str(), _O_RDONLY | _O_BINARY);
-    if (fd < 0) return std::nullopt;
-    struct _stat64 st {};
-    if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFREG) == 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-        _close(fd);
-        return std::nullopt;
-    }
-    std::string out;
-    char buf[4096];
-    for (;;) {
-        const int n = _read(fd, buf, static_cast<unsigned>(sizeof buf));
-        if (n < 0) {
-            _close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.size() > max_bytes) {  // grew while being read
-            _close(fd);
-            return std::nullopt;
-        }
-    }
-    _close(fd);
-    return out;
-}
-
 bool write_new_file(const std::string& path, std::string_view bytes, bool to_disk) {
     const std::wstring name = wide(path);
     if (_wunlink(name.c_str()) != 0 && errno != ENOENT) return false;
@@ -92,34 +67,6 @@ bool replace_file(const std::string& from, const std::string& to, bool) {
 }
 
 #else
-
-std::optional<std::string> read_file_bytes(const std::string& path, std::size_t max_bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string out;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.size() > max_bytes) {  // grew while being read
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
-    return out;
-}
 
 bool write_new_file(const std::string& path, std::string_view bytes, bool to_disk) {
     // Unlinking removes a planted link itself, never what it points to; O_EXCL then refuses anything
@@ -194,6 +141,10 @@ std::optional<bool> durable_writes_kept() { return stand_in_store() ? stand_in_s
 
 void set_stand_in_store_for_tests(std::function<std::optional<bool>()> kept) { stand_in_store() = std::move(kept); }
 #endif
+
+std::optional<std::string> read_file_bytes(const std::string& path, std::size_t max_bytes) {
+    return read_regular_file(path, max_bytes).bytes;
+}
 
 bool make_parent_folder(const std::string& path) {
 #ifdef _WIN32

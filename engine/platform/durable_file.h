@@ -10,8 +10,9 @@
 
 namespace mervak {
 
-// The whole content of a regular file, or nothing when it is missing, cannot be read, or holds more than
-// `max_bytes` (such a file is not read at all).
+// The whole content of a regular file, or nothing when it is missing, is not a regular file (never
+// opened blocking: a FIFO here cannot hang the game), cannot be read, or holds more than `max_bytes`
+// (such a file is not read at all). The checked reader of engine/core/file_read.h does the reading.
 std::optional<std::string> read_file_bytes(const std::string& path, std::size_t max_bytes);
 
 // Writes `bytes` into a new file at `path` and onto the disk (fsync), so a rename that follows can never

@@ -32,9 +32,9 @@ bool check_shader_folder(const std::string& dir, const std::string& standard_ver
     for (const std::string& name : vertex) {
         if (fragment.count(name)) continue;
         const std::string path = dir + "/" + name + ".vert";
-        std::string source;
-        if (!read_shader_source(path, source)) {
-            error = path + ": cannot be read";
+        std::string source, fault;
+        if (!read_shader_source(path, source, &fault)) {
+            error = path + ": cannot be read (" + fault + ")";
             return false;
         }
         ShaderProgram program;

@@ -1,6 +1,7 @@
 #include "engine/render/shader_program.h"
 
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 
 #include "engine/render/gl.h"
 #include <glm/gtc/type_ptr.hpp>
@@ -28,12 +29,11 @@ std::unordered_set<std::string>& linked_sources() {
 }
 }  // namespace
 
-bool read_shader_source(const std::string& path, std::string& out) {
-    std::ifstream f(file_path(path), std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
+bool read_shader_source(const std::string& path, std::string& out, std::string* fault) {
+    FileRead file = read_regular_file(path);
+    if (fault) *fault = file.fault;
+    if (!file.bytes) return false;
+    out = std::move(*file.bytes);
     return true;
 }
 
@@ -104,15 +104,17 @@ bool ShaderProgram::read_files(const std::string& dir, const std::string& name, 
                                std::string& error) {
     std::string vpath = dir + "/" + name + ".vert";
     std::string fpath = dir + "/" + name + ".frag";
-    if (!read_shader_source(vpath, vs)) {
-        if (!default_vertex) {
-            error = vpath + ": cannot be read";
+    // Only an absent vertex file means the default one: a folder or a FIFO in its place is refused.
+    std::string fault;
+    if (!read_shader_source(vpath, vs, &fault)) {
+        if (!default_vertex || fault != "no such file") {
+            error = vpath + ": cannot be read (" + fault + ")";
             return false;
         }
         vs = *default_vertex;
     }
-    if (!read_shader_source(fpath, fs)) {
-        error = fpath + ": cannot be read";
+    if (!read_shader_source(fpath, fs, &fault)) {
+        error = fpath + ": cannot be read (" + fault + ")";
         return false;
     }
     if (!prelude.empty()) {

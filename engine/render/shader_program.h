@@ -68,7 +68,8 @@ private:
 
 // The #version line and precision qualifiers for the running platform.
 const char* glsl_header();
-// Reads a whole shader source file; false when it cannot be read.
-bool read_shader_source(const std::string& path, std::string& out);
+// Reads a whole shader source file; false when it is missing, is not a regular file or cannot be read,
+// with the reason in `fault` ("no such file", "is a folder", …).
+bool read_shader_source(const std::string& path, std::string& out, std::string* fault = nullptr);
 
 }  // namespace mervak

@@ -20,11 +20,13 @@
 
 #include "engine/core/color.h"
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 #include "engine/scene/model.h"
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 namespace mervak {
@@ -503,22 +505,43 @@ private:
     std::unordered_map<int, std::shared_ptr<Image>> images_;
 };
 
+// A file a model refers to (an outside buffer or picture) is read through the same checks as the model.
+bool read_referenced_file(std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) {
+        if (err) *err += path + ": " + file.fault;
+        return false;
+    }
+    out->assign(file.bytes->begin(), file.bytes->end());
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<const Model> load_model_uncached(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file_path(path), ec)) {
-        error = path + ": cannot be read (no such file)";
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) {
+        error = path + ": cannot be read (" + file.fault + ")";
+        return nullptr;
+    }
+    if (file.bytes->size() > std::numeric_limits<unsigned int>::max()) {
+        error = path + ": too large a model";
         return nullptr;
     }
     tinygltf::TinyGLTF loader;
     tinygltf::Model gm;
     loader.SetImageLoader(decode_image, &gm);
+    loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &read_referenced_file,
+                           &tinygltf::WriteWholeFile, nullptr});
     std::string err, warn;
     const std::string ext = std::filesystem::path(path).extension().string();
     const bool binary = ext == ".glb" || ext == ".GLB";
-    const bool ok = binary ? loader.LoadBinaryFromFile(&gm, &err, &warn, path)
-                           : loader.LoadASCIIFromFile(&gm, &err, &warn, path);
+    const std::string base_dir = path_string(file_path(path).parent_path());
+    const auto length = static_cast<unsigned int>(file.bytes->size());
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&gm, &err, &warn,
+                                                         reinterpret_cast<const unsigned char*>(file.bytes->data()),
+                                                         length, base_dir)
+                           : loader.LoadASCIIFromString(&gm, &err, &warn, file.bytes->data(), length, base_dir);
     if (!ok) {
         error = path + ": not a valid glTF file: " + one_line(err.empty() ? warn : err);
         return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/ui/font.h"
 
 #include "engine/core/file_open.h"
+#include "engine/core/file_read.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -44,22 +45,14 @@ struct Font::SizeFace {
 };
 
 std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
-    std::ifstream f(file_path(path), std::ios::binary);
-    if (!f) {
-        error = path + ": cannot be read";
+    const FileRead file = read_regular_file(path);
+    if (!file.bytes) {
+        error = path + ": cannot be read (" + file.fault + ")";
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
     font->path_ = path;
-    // One read of the whole file (byte by byte through the stream buffer takes milliseconds).
-    f.seekg(0, std::ios::end);
-    const std::streamoff size = f.tellg();
-    f.seekg(0, std::ios::beg);
-    font->data_.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size < 0 || !f.read(reinterpret_cast<char*>(font->data_.data()), static_cast<std::streamsize>(font->data_.size()))) {
-        error = path + ": cannot be read";
-        return nullptr;
-    }
+    font->data_.assign(file.bytes->begin(), file.bytes->end());
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         error = path + ": the font engine cannot start";

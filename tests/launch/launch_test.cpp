@@ -2,6 +2,7 @@
 // packaged file, and installed somewhere else with the source tree out of reach. Every run is bounded
 // by `timeout` and works in a scratch folder of its own.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -27,10 +28,11 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-// Runs a shell command (stderr joined to stdout) and waits for it; `timeout` ends a hung one.
+// Runs a shell command (stderr joined to stdout) and waits for it; `timeout` ends a hung one, with a
+// kill when it does not heed the stop (SDL turns SIGTERM into a quit event the game may never see).
 Outcome run(const std::string& command) {
     Outcome r;
-    FILE* pipe = popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
+    FILE* pipe = popen(("timeout -k 5 60 " + command + " 2>&1").c_str(), "r");
     if (!pipe) return r;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
@@ -169,6 +171,100 @@ TEST(Launch, AShaderVariantThatDoesNotBuildStopsTheGameBeforePlay) {
     const auto said = game_lines(r.output);
     ASSERT_EQ(said.size(), 1u) << r.output;
     EXPECT_EQ(said[0].rfind("mervak: " + vertex.string() + ": ", 0), 0u) << said[0];
+}
+
+// A data root of our own holding copies of the packaged data, so that any file in it may be damaged.
+void copy_data(const fs::path& root) {
+    fs::copy(SOURCE + "/assets", root / "assets", fs::copy_options::recursive);
+    fs::copy(SOURCE + "/shaders", root / "shaders", fs::copy_options::recursive);
+    fs::copy(SOURCE + "/engine/render/shaders", root / "engine_shaders", fs::copy_options::recursive);
+}
+
+void flip_byte(const fs::path& file, std::size_t at) {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekg(static_cast<std::streamoff>(at));
+    const char c = static_cast<char>(f.get());
+    f.seekp(static_cast<std::streamoff>(at));
+    f.put(static_cast<char>(c ^ 0x10));
+}
+
+// Something that is not a file, or a file damaged inside, in place of a packaged one: start-up stops
+// with one line that names the file and says what is wrong, said once, whatever reads it.
+TEST(Launch, ARefusalIsOneLineNamingTheFileAndWhatStandsThere) {
+    struct Case {
+        const char* file;  // under the scratch data root
+        const char* damage;  // "folder", "fifo", "half", "idat" (a byte flipped in the picture data), "shader"
+        const char* said;    // what the line must hold after the file's name
+    };
+    const Case cases[] = {
+        {"assets/dunvel.glb", "folder", "is a folder"},
+        {"assets/classroom_screen.png", "folder", "is a folder"},
+        {"assets/menu/author_credit.png", "fifo", "is a FIFO"},
+        {"assets/fonts/NotoSans-Bold.ttf", "folder", "is a folder"},
+        {"assets/vest_guard_cache.bin", "fifo", "is a FIFO"},
+        {"assets/collar.json", "folder", "is a folder"},
+        {"assets/audio/catch.mp3", "folder", "is a folder"},
+        {"engine_shaders/scene.vert", "folder", "is a folder"},
+        {"assets/menu/author_credit.png", "idat", "IDAT"},
+        {"assets/mervak_menu_logo.png", "idat", "IDAT"},
+        {"shaders/smooth_switch.frag", "shader", "does not compile"},
+        {"assets/menu/level_htn.png", "half", "cut short"},  // shown only in the level dialog
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.damage);
+        Scratch root;
+        copy_data(root.path());
+        const fs::path file = root / c.file;
+        const std::string damage = c.damage;
+        if (damage == "folder" || damage == "fifo") {
+            fs::remove(file);
+            if (damage == "folder") fs::create_directories(file / "inside");
+            else ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else if (damage == "half") {
+            cut_in_half(file);
+        } else if (damage == "idat") {
+            std::ifstream in(file, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            flip_byte(file, bytes.find("IDAT") + 40);
+        } else {
+            std::ofstream(file, std::ios::app) << "not glsl(\n";
+        }
+
+        const Outcome r = run("timeout -k 5 20 env MERVAK_DATA_DIR=" + root.path().string() + " MERVAK_ENGINE_SHADER_DIR=" +
+                              (root / "engine_shaders").string() + " XDG_DATA_HOME=" + root.path().string() +
+                              " XDG_CACHE_HOME=" + (root / "cache").string() + " " + GAME + " --frames=2");
+        EXPECT_EQ(r.status, 1) << r.output;
+        std::vector<std::string> naming;  // every line that names the file, the game's own or not
+        for (const std::string& line : lines(r.output))
+            if (line.find(file.string()) != std::string::npos) naming.push_back(line);
+        if (naming.size() != 1) {
+            ADD_FAILURE() << "not one line naming it: " << r.output;
+            continue;
+        }
+        EXPECT_EQ(naming[0].rfind("mervak: " + file.string() + ": ", 0), 0u) << naming[0];
+        EXPECT_NE(naming[0].find(c.said), std::string::npos) << naming[0];
+    }
+}
+
+// A FIFO at the progress file, its backup or the kept previews never makes start-up wait: the progress
+// falls back to what the other file holds, and the previews are drawn again.
+TEST(Launch, AFifoAtTheProgressFileOrTheKeptPreviewsDoesNotHangStartUp) {
+    for (const char* name : {"data/mervak/progress.json", "data/mervak/progress.json.backup",
+                             "cache/mervak/statistics_previews.bin"}) {
+        SCOPED_TRACE(name);
+        Scratch root;
+        fs::create_directories(root / "data/mervak");
+        fs::create_directories(root / "cache/mervak");
+        {  // a damaged progress file when the FIFO is the backup, so that start-up reads it
+            const bool fifo_is_backup = std::string(name).ends_with(".backup");
+            std::ofstream(root / (fifo_is_backup ? "data/mervak/progress.json" : "data/mervak/progress.json.backup"))
+                << (fifo_is_backup ? "damaged" : R"({"version":3,"total_points":4,"counts":{}})");
+        }
+        ASSERT_EQ(::mkfifo((root / name).c_str(), 0600), 0);
+        const Outcome r = run("timeout -k 5 20 env XDG_DATA_HOME=" + (root / "data").string() +
+                              " XDG_CACHE_HOME=" + (root / "cache").string() + " " + GAME + " --frames=3");
+        EXPECT_EQ(r.status, 0) << r.output;
+    }
 }
 
 // Installed with the build's own install rules and started from another folder, with the source tree

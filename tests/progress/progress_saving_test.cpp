@@ -83,7 +83,8 @@ TEST(ProgressSaving, NegativeCounterWritesNothing) {
     EXPECT_EQ(read_text(path), before);
 }
 
-// Each failure leaves the progress file and its backup exactly as they were.
+// Each failure leaves the progress file and its backup exactly as they were; the new state waits in the
+// complete temporary file, which the next start loads.
 TEST(ProgressSaving, FailuresTouchNeitherFileNorBackup) {
     ScratchDir dir;
     {  // the folder cannot exist: its would-be parent is a regular file (holds even for root)
@@ -93,18 +94,25 @@ TEST(ProgressSaving, FailuresTouchNeitherFileNorBackup) {
     {  // the backup cannot be written: the progress file stays, the temporary file is left behind
         const std::string path = dir.path("a.json");
         ASSERT_TRUE(save_progress(path, 5, empty_counts()));
-        std::filesystem::create_directory(path + ".backup");
+        std::filesystem::create_directories(path + ".backup.tmp/inside");
         EXPECT_FALSE(save_progress(path, 6, empty_counts()));
-        EXPECT_EQ(load_total(path), 5);
-        EXPECT_TRUE(std::filesystem::is_directory(path + ".backup"));
-        EXPECT_TRUE(exists(path + ".tmp"));
+        EXPECT_EQ(read_progress(path), record(5, empty_counts()));
+        EXPECT_FALSE(exists(path + ".backup"));
+        EXPECT_TRUE(std::filesystem::is_directory(path + ".backup.tmp/inside"));
+        EXPECT_EQ(load_total(path), 6);
     }
-    {  // the rename fails: a folder stands where the file should be
+    {  // the rename fails: a folder stands where the file should be, and another holds its ".damaged"
         const std::string path = dir.path("b.json");
         std::filesystem::create_directories(path + "/inside");
+        std::filesystem::create_directories(path + ".damaged/older");
         write_text(path + ".backup", R"({"version":3,"total_points":4,"counts":{}})");
         EXPECT_FALSE(save_progress(path, 6, empty_counts()));
-        EXPECT_EQ(load_total(path), 4);
+        EXPECT_EQ(read_progress(path + ".backup"), record(4, empty_counts()));
+        EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+        EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged/older"));
+        EXPECT_EQ(load_total(path), 6);
+        EXPECT_FALSE(save_progress(path, 7, empty_counts()));
+        EXPECT_EQ(load_total(path), 7);
     }
 }
 

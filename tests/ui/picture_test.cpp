@@ -141,7 +141,7 @@ TEST_F(Pictures, GlyphAtlasGrowsAndKeepsEarlierGlyphs) {
     EXPECT_GT(font->glyph(zhe, 40, 2).width, first.width);
     std::string missing;
     EXPECT_FALSE(Font::load("assets/fonts/none.ttf", missing));
-    EXPECT_EQ(missing, "assets/fonts/none.ttf: cannot be read");
+    EXPECT_EQ(missing, "assets/fonts/none.ttf: cannot be read (no such file)");
     EXPECT_FALSE(Font::load("assets/fonts/LICENSE-NotoSans.txt", missing));
     EXPECT_NE(missing.find("not a font file"), std::string::npos) << missing;
 }

@@ -66,8 +66,9 @@ bool CanvasRenderer::init(std::string& error, const std::string& shader_dir) {
     shader_dir_ = shader_dir.empty() ? std::string(MERVAK_ENGINE_SHADER_DIR) : shader_dir;
     if (!program_.load(shader_dir_, "canvas", error)) return false;
     const std::string standard = shader_dir_ + "/canvas_shader.vert";
-    if (!read_shader_source(standard, standard_vertex_)) {
-        error = standard + ": cannot be read";
+    std::string fault;
+    if (!read_shader_source(standard, standard_vertex_, &fault)) {
+        error = standard + ": cannot be read (" + fault + ")";
         return false;
     }
 
@@ -113,24 +114,32 @@ bool CanvasRenderer::preload_shader(const std::string& dir, const std::string& n
     ShaderMaterial m;
     m.dir = dir;
     m.name = name;
-    if (shader_for(m)) return true;
-    error = failed_shaders_[dir + "/" + name];
-    return false;
+    // The caller says what went wrong: a failure here is not said twice.
+    return build_shader(m, error) != nullptr;
 }
 
-ShaderProgram* CanvasRenderer::shader_for(const ShaderMaterial& material) {
+ShaderProgram* CanvasRenderer::build_shader(const ShaderMaterial& material, std::string& error) {
     const std::string key = material.dir + "/" + material.name;
     if (auto it = shaders_.find(key); it != shaders_.end()) return it->second.get();
-    if (failed_shaders_.count(key)) return nullptr;
-    std::string error;
+    if (auto it = failed_shaders_.find(key); it != failed_shaders_.end()) {
+        error = it->second;
+        return nullptr;
+    }
     auto program = std::make_unique<ShaderProgram>();
     if (!program->load_with_default_vertex(material.dir, material.name, standard_vertex_, error)) {
-        // Said once; the control then draws nothing.
-        std::fprintf(stderr, "%s\n", error.c_str());
         failed_shaders_[key] = error;
         return nullptr;
     }
     return (shaders_[key] = std::move(program)).get();
+}
+
+ShaderProgram* CanvasRenderer::shader_for(const ShaderMaterial& material) {
+    const bool tried = failed_shaders_.count(material.dir + "/" + material.name) != 0;
+    std::string error;
+    ShaderProgram* program = build_shader(material, error);
+    // Said once, when first drawn; the control then draws nothing.
+    if (!program && !tried) std::fprintf(stderr, "%s\n", error.c_str());
+    return program;
 }
 
 CanvasRenderer::Texture* CanvasRenderer::texture_for(const std::shared_ptr<const Image>& image, bool mipmaps) {

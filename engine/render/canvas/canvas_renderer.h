@@ -59,6 +59,8 @@ private:
     };
     Texture* texture_for(const std::shared_ptr<const Image>& image, bool mipmaps);
     ShaderProgram* shader_for(const ShaderMaterial& material);
+    // The program of a material's shader, built once; null with the reason when it does not build.
+    ShaderProgram* build_shader(const ShaderMaterial& material, std::string& error);
     void ensure_buffers(std::size_t vertices, std::size_t indices);
     void copy_screen(int w, int h);
     // The program that lays a reduced picture over the screen (loaded when first wanted).
