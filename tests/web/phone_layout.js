@@ -1,4 +1,4 @@
-// Where the phone layout (the emulated phone's 390 x 844 CSS px screen) puts what the checks press and
+// Where the phone layout (its 540-unit view on the emulated phone's 390 x 844 CSS px screen) puts what the checks press and
 // read, in CSS pixels, as the native game draws it with --test-android-layout at that size; pictures
 // of the screen at one picture pixel per CSS pixel; and the finger.
 'use strict';
@@ -7,11 +7,12 @@ const h = require('./harness');
 
 const layout = {
   size: { width: 390, height: 844 },
-  play: { x: 195, y: 470 },           // "Играть"
-  statistics: { x: 195, y: 670 },     // "Статистика"
-  finish: { x: 195, y: 387 },         // the HUD's "Завершить игру"
-  collar: { x: 195, y: 632 },         // the back of Dunvel's collar, in a round
-  caught: { x: 100, y: 70, width: 100, height: 22 },  // the figure of the HUD's "Поймано: N"
+  play: { x: 195, y: 457 },           // "Играть"
+  statistics: { x: 195, y: 600 },     // "Статистика"
+  finish: { x: 195, y: 264 },         // the HUD's "Завершить игру"
+  pause: { x: 312, y: 20, width: 20, height: 18 },  // the HUD's pause button (a play sign while paused)
+  collar: { x: 195, y: 688 },         // the back of Dunvel's collar, in a round
+  caught: { x: 70, y: 50, width: 100, height: 16 },  // the figure of the HUD's "Поймано: N"
 };
 
 // The canvas at one picture pixel per CSS pixel, whatever the phone's pixel ratio.
@@ -31,8 +32,8 @@ async function tap(browser, x, y) {
 
 // A patch of each screen that only it paints so: the white Play button, the HUD's red finish button.
 const MARKS = [
-  { screen: 'menu', rect: { x: 40, y: 445, width: 80, height: 12 }, colour: [255, 255, 255], within: 16 },
-  { screen: 'round', rect: { x: 40, y: 372, width: 60, height: 22 }, colour: [141, 59, 64], within: 24 },
+  { screen: 'menu', rect: { x: 55, y: 440, width: 80, height: 10 }, colour: [255, 255, 255], within: 16 },
+  { screen: 'round', rect: { x: 30, y: 256, width: 60, height: 16 }, colour: [141, 59, 64], within: 24 },
 ];
 // `dy`: the HUD moved down that far (under a cut-out).
 function screenOf(img, { dy = 0 } = {}) {

@@ -1,5 +1,5 @@
 // A round on the emulated touch phone: a finger on the collar opens it and what lands in it is
-// counted (the game writes it to its progress file).
+// counted (the game writes it to its progress file); the page hidden is the phone sent away.
 'use strict';
 const assert = require('node:assert');
 const path = require('node:path');
@@ -43,6 +43,46 @@ test('a finger dragged from the collar opens it and a catch is counted', { timeo
     await h.touch(browser, 'touchMove', [{ x: 195, y: 900 }]);
     await h.touch(browser, 'touchEnd', []);
     assert.ok(caught, `a minute of the collar held open caught nothing (catches written: ${await written(browser)})`);
+  } finally {
+    await h.close(browser);
+  }
+});
+
+// The pause button's lit pixels: two bars while the round runs, a play sign once it waits.
+const pauseSign = async (browser) => {
+  const img = await P.shot(browser);
+  const { x, y, width, height } = P.pause;
+  let lit = '';
+  for (let j = y; j < y + height; ++j) {
+    for (let i = x; i < x + width; ++i) lit += img.data[4 * (j * img.width + i)] > 200 ? '1' : '0';
+  }
+  return lit;
+};
+
+test('the page hidden pauses the round as a phone sent away does; shown again it waits for the player', { timeout: 200000 }, async () => {
+  const browser = await h.launch(path.join(scratch, 'profile_hide'), { phone: true });
+  try {
+    // The page keeps its focus throughout: only its being hidden can pause the round.
+    await browser.client.Emulation.setFocusEmulationEnabled({ enabled: true });
+    await h.navigate(browser, h.gameUrl(server));
+    await h.waitRest(browser, 90000);
+    await P.tap(browser, P.play.x, P.play.y);
+    await P.waitScreen(browser, 'round', 20000);
+    await h.sleep(1500);
+    const running = await pauseSign(browser);
+    // The page hidden and shown again as the browser says it to the page, the focus kept: a real
+    // hidden tab also loses its focus, which pauses the round by itself.
+    const setHidden = (hidden) => h.evaluate(browser, `(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    })()`);
+    await setHidden(true);
+    await h.sleep(500);
+    await setHidden(false);
+    await h.sleep(1000);
+    await P.shot(browser, path.join(scratch, 'after_hidden.png'));
+    assert.notStrictEqual(await pauseSign(browser), running, 'the round went on after the page was hidden');
   } finally {
     await h.close(browser);
   }

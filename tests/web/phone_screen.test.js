@@ -40,12 +40,13 @@ test('a touch phone upright runs the phone layout; ?layout=desktop forces the de
     await P.waitScreen(browser, 'round', 20000);
     await h.sleep(1500);  // the HUD slides in
     const top = hudTop(await P.shot(browser, path.join(scratch, 'round.png')));
-    assert.ok(Math.abs(top - 14) <= 2, `the phone's HUD begins at ${top}, not below its 14 px inset`);
+    // The panel's inset is 14 view units: 10 CSS px of a 390 px wide phone.
+    assert.ok(Math.abs(top - 10) <= 2, `the phone's HUD begins at ${top}, not below its 10 px inset`);
 
     await h.navigate(browser, h.gameUrl(server, { query: 'layout=desktop' }));
     await h.waitRest(browser, 90000);
     const rect = await h.canvasRect(browser);
-    assert.deepStrictEqual([rect.width, rect.height], [h.CANVAS.width, h.CANVAS.height], '?layout=desktop kept the phone canvas');
+    assert.deepStrictEqual([rect.width, rect.height], [501, 924], '?layout=desktop kept the phone canvas');
   } finally {
     await h.close(browser);
   }
@@ -61,7 +62,7 @@ test("the display's safe area moves the HUD below the cut-out", { timeout: 15000
     await P.waitScreen(browser, 'round', 20000, { dy: 47 });
     await h.sleep(1500);
     const top = hudTop(await P.shot(browser, path.join(scratch, 'round_safe.png')));
-    assert.ok(Math.abs(top - (47 + 14)) <= 2, `under a 47 px cut-out the HUD begins at ${top}, not at 61`);
+    assert.ok(Math.abs(top - (47 + 10)) <= 2, `under a 47 px cut-out the HUD begins at ${top}, not at 57`);
   } finally {
     await h.close(browser);
   }
