@@ -1,7 +1,8 @@
 // The game on the emulated phone (390 x 844 CSS px at a pixel ratio of 3, touch), measured:
 //  - a round's frames per second with the collar swept open by a finger, against the native game's
-//    phone layout in a window of the same pixels (bench_round with MERVAK_BENCH_PHONE=390x844; needs
-//    $DISPLAY), both on the software renderer;
+//    phone layout in a window of the same pixels, the phone's 1170 x 2532 (bench_round with
+//    MERVAK_BENCH_PHONE=1170x2532; needs a $DISPLAY that large, e.g. Xvfb -screen 0 1400x2700x24),
+//    both on the software renderer;
 //  - the time from navigation to the first menu frame on a first visit, and on a start from the
 //    installed copy (the service worker's, with the server stopped).
 //   node bench/web/phone.js [BENCH_ROUND_BINARY]
@@ -38,16 +39,14 @@ async function phoneFps(browser, url, { warmMs = 1500, seconds = 5 } = {}) {
 function nativeFps(benchRound, scratch) {
   const file = path.join(scratch, 'bench_round.json');
   execFileSync(benchRound, ['--benchmark_filter=BM_RoundFromTheMenu/0', `--benchmark_out=${file}`, '--benchmark_out_format=json'],
-    { cwd: h.PROJECT, env: { ...process.env, MERVAK_BENCH_PHONE: '390x844' }, timeout: 180000, stdio: 'ignore' });
+    { cwd: h.PROJECT, env: { ...process.env, MERVAK_BENCH_PHONE: '1170x2532' }, timeout: 180000, stdio: 'ignore' });
   return JSON.parse(fs.readFileSync(file, 'utf8')).benchmarks.find((b) => b.name.startsWith('BM_RoundFromTheMenu/0')).fps;
 }
 
+// performance.now() at the first frame: milliseconds from the navigation's start.
 async function firstFrame(browser, url) {
-  const t0 = await h.evaluate(browser, 'performance.timeOrigin');
   await h.navigate(browser, url);
-  const r = await h.waitReport(browser, 'the first frame', 120000, (x) => x.firstFrameMs > 0);
-  void t0;
-  return r.firstFrameMs;  // from the navigation's start, the page's own clock
+  return (await h.waitReport(browser, 'the first frame', 120000, (x) => x.firstFrameMs > 0)).firstFrameMs;
 }
 
 (async () => {
@@ -71,7 +70,7 @@ async function firstFrame(browser, url) {
     console.log(`round on the emulated phone: ${fps.toFixed(1)} fps`);
     if (process.argv[2]) {
       const native = nativeFps(process.argv[2], scratch);
-      console.log(`native phone layout at 390x844: ${native.toFixed(1)} fps; ratio ${(fps / native).toFixed(2)}`);
+      console.log(`native phone layout at 1170x2532: ${native.toFixed(1)} fps; ratio ${(fps / native).toFixed(2)}`);
     }
   } finally {
     await h.close(browser);

@@ -38,7 +38,7 @@ async function tour(browser, out, tag) {
   for (let i = 0; i < 30; ++i) { await h.touch(browser, 'touchMove', [{ x: c.x - 2 * i, y: c.y + 4 * i }]); await h.sleep(16); }
   await h.sleep(200); await shot('collar_open');
   await h.touch(browser, 'touchEnd', []);
-  await tap(P.finish); await h.sleep(3500); await shot('result');
+  await tap(P.finish); await h.sleep(7000); await shot('result');  // a caught grenade's clip plays first
 }
 
 (async () => {
