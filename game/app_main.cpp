@@ -103,16 +103,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mervak: %s\n", game->startup_error.c_str());
         return 1;
     }
-    const int code = game->_scripted_exit_status(app->run());
 #ifndef __ANDROID__
     // Quitting is instant: the progress is written first, then the process ends without taking the
     // scene, the GL context and the window apart piece by piece, which the system reclaims at once
     // (on a software renderer that teardown alone took 20 ms). Phones end through their own activity.
-    game->_shutdown_progress();
-    game->_discard_run_progress();  // a scripted run's own file has served its turn
-    std::fflush(nullptr);
-    std::_Exit(code);
+    return app->run([game](int status) {
+        const int code = game->_scripted_exit_status(status);
+        game->_shutdown_progress();
+        game->_discard_run_progress();  // a scripted run's own file has served its turn
+        std::fflush(nullptr);
+        std::_Exit(code);
+    });
 #else
-    return code;
+    return game->_scripted_exit_status(app->run());
 #endif
 }

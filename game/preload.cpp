@@ -1,6 +1,7 @@
 #include "game/preload.h"
 
 #include "engine/core/image.h"
+#include "engine/core/worker_thread.h"
 #include "engine/media/audio_device.h"
 #include "engine/platform/data_paths.h"
 #include "engine/scene/mesh_lod.h"
@@ -63,27 +64,27 @@ std::future<Preload> start_preload(bool detail_levels) {
     const std::string regular = data_path(GameController::FONT_REGULAR), bold = data_path(GameController::FONT_BOLD),
                       signs = data_path(GameController::FONT_SIGNS);
     const std::string lettering = data_path(GameController::MOGG_LOGO);
-    return std::async(std::launch::async, [character = std::move(character), litter = std::move(litter), collar,
+    return start_async([character = std::move(character), litter = std::move(litter), collar,
                                            guard, sting, regular, bold, signs, lettering, detail_levels] {
         // The litter takes longer than the character (ten models, several with pictures), the sting
         // as long as the character to decode, the collar's data and the fonts a little less: each has
         // a thread of its own, so all are done about when the character is.
-        auto items = std::async(std::launch::async, [&litter, detail_levels] {
+        auto items = start_async([&litter, detail_levels] {
             yield_to_the_window();
             return load_models(litter, detail_levels);
         });
-        auto fonts = std::async(std::launch::async, [regular, bold, signs, lettering] {
+        auto fonts = start_async([regular, bold, signs, lettering] {
             yield_to_the_window();
             std::string failure;
             auto faces = load_interface_fonts(regular, bold, signs, failure);
             return std::make_pair(std::move(faces), load_image_file(lettering, failure));
         });
-        auto sound = std::async(std::launch::async, [sting] {
+        auto sound = start_async([sting] {
             yield_to_the_window();
             std::string failure;
             return decode_ogg_vorbis(sting, AudioDevice::kFrequency, AudioDevice::kChannels, failure);
         });
-        auto rig = std::async(std::launch::async, [collar, guard] {
+        auto rig = start_async([collar, guard] {
             yield_to_the_window();
             std::string failure;
             return std::make_pair(load_collar_samples(collar, failure), load_vest_guard_cache(guard, failure));

@@ -1,12 +1,12 @@
 #include "game/vest_guard_cache.h"
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/file_open.h"
 #include "engine/core/file_read.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -27,7 +27,7 @@ constexpr std::uint32_t MAX_CELL_SEGMENTS = 65535;
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void put_f32(std::vector<std::uint8_t>& out, float f) { put_u32(out, std::bit_cast<std::uint32_t>(f)); }
+void put_f32(std::vector<std::uint8_t>& out, float f) { put_u32(out, bit_cast<std::uint32_t>(f)); }
 
 std::uint32_t get_u32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -192,7 +192,7 @@ std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uin
             return fail("cell " + std::to_string(c) + " holds " + std::to_string(count) + " segments, more than " +
                         std::to_string(MAX_CELL_SEGMENTS));
         for (std::uint32_t i = 0; i < count * 4; ++i, at += 4)
-            if (!std::isfinite(std::bit_cast<float>(get_u32(&body[at]))))
+            if (!std::isfinite(bit_cast<float>(get_u32(&body[at]))))
                 return fail("cell " + std::to_string(c) + " has a non-finite point");
         for (std::uint32_t s = 0; s < count; ++s, at += 2) {
             const std::uint8_t first = body[at], last = body[at + 1];
@@ -218,7 +218,7 @@ std::optional<VestGuardCache> decode_vest_guard_cache(const std::vector<std::uin
         const std::uint32_t count = get_u32(&body[at]);
         at += 4;
         for (std::uint32_t i = 0; i < count * 2; ++i, at += 8)
-            cache.points[point++] = {std::bit_cast<float>(get_u32(&body[at])), std::bit_cast<float>(get_u32(&body[at + 4]))};
+            cache.points[point++] = {bit_cast<float>(get_u32(&body[at])), bit_cast<float>(get_u32(&body[at + 4]))};
         cache.cell_points[c + 1] = static_cast<std::uint32_t>(point);
         // Bin k lists, in outline order, the segments whose run of bins includes k.
         std::uint32_t* offsets = &cache.cell_bins[c * (GUARD_BIN_COUNT + 1)];

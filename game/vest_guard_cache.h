@@ -43,7 +43,8 @@ struct VestGuardCache {
     }
     std::size_t cell_count() const { return cell_points.empty() ? 0 : cell_points.size() - 1; }
     std::span<const glm::dvec2> section(std::size_t cell) const {
-        return {points.data() + cell_points[cell], points.data() + cell_points[cell + 1]};
+        // A start and a count: libc++ 14's span(first, last) trips over glm's own distance().
+        return {points.data() + cell_points[cell], cell_points[cell + 1] - cell_points[cell]};
     }
     std::span<const std::uint32_t> bin_offsets(std::size_t cell) const {
         return {cell_bins.data() + cell * (GUARD_BIN_COUNT + 1), GUARD_BIN_COUNT + 1};

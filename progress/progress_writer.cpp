@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "engine/platform/durable_file.h"
+
 namespace mervak {
 
 bool write_snapshot(const SaveSnapshot& snapshot) {
@@ -25,7 +27,19 @@ void ProgressWriter::poll() {
             if (!queued_) queued_ = std::move(running_);
             retry_at_ = now_ms_() + SAVE_RETRY_DELAY_MS;
         }
+        else if (!durable_writes_kept()) storing_ = std::move(running_);
         running_.reset();
+    }
+    if (storing_) {
+        // Written, and still being copied to where it lasts (the browser's store): not done yet.
+        const std::optional<bool> kept = durable_writes_kept();
+        if (!kept) return;
+        if (!*kept) {
+            failed_ = true;
+            if (!queued_) queued_ = std::move(storing_);
+            retry_at_ = now_ms_() + SAVE_RETRY_DELAY_MS;
+        }
+        storing_.reset();
     }
     if (!queued_ || now_ms_() < retry_at_) return;
     start_queued();
@@ -49,18 +63,21 @@ void ProgressWriter::start_queued() {
     }
 }
 
-bool ProgressWriter::is_pending() const { return thread_.is_started() || queued_.has_value(); }
+bool ProgressWriter::is_pending() const { return thread_.is_started() || queued_.has_value() || storing_.has_value(); }
 
 bool ProgressWriter::flush(const std::string& path, int64_t total, const StatCounts& counts) {
     // Whatever the worker writes must land before this newer state, never after it.
     thread_.wait_to_finish();
     running_.reset();
     queued_.reset();
+    storing_.reset();
     SaveSnapshot snapshot{path, total, counts};
     failed_ = !write_(snapshot);
     if (failed_) {
         queued_ = std::move(snapshot);
         retry_at_ = now_ms_() + SAVE_RETRY_DELAY_MS;
+    } else if (!durable_writes_kept()) {
+        storing_ = std::move(snapshot);
     }
     return !failed_;
 }

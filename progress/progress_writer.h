@@ -70,6 +70,7 @@ private:
     WorkerThread<bool, SaveSnapshot> thread_;
     std::optional<SaveSnapshot> queued_;
     std::optional<SaveSnapshot> running_;
+    std::optional<SaveSnapshot> storing_;  // written; the store that keeps it has not said so yet
     int64_t retry_at_ = 0;
     bool failed_ = false;
 };

@@ -6,8 +6,8 @@ SavePolicy::SavePolicy(ProgressWriter::ClockFn now_ms, ProgressWriter::SaveJob w
     : writer_(std::move(now_ms), std::move(write)) {}
 
 void SavePolicy::save_progress(int64_t total_points, const StatCounts& catch_totals) {
-    save_pending_ = !writer_.flush(save_path, total_points, catch_totals);
-    failure_shown_ = save_pending_;
+    failure_shown_ = !writer_.flush(save_path, total_points, catch_totals);
+    save_pending_ = writer_.is_pending();  // also while the browser still stores it
 }
 
 void SavePolicy::queue_progress_save(int64_t total_points, const StatCounts& catch_totals) {

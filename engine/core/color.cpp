@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <vector>
+
+#include "engine/core/bit_cast.h"
 
 namespace mervak {
 
@@ -57,18 +58,18 @@ const SrgbBytes& srgb_bytes() {
     static const SrgbBytes table = [] {
         SrgbBytes t;
         for (int v = 1; v <= 255; ++v) {
-            std::uint32_t low = 0, high = std::bit_cast<std::uint32_t>(1.0f);  // encodes to 0 … 255
+            std::uint32_t low = 0, high = bit_cast<std::uint32_t>(1.0f);  // encodes to 0 … 255
             while (low < high) {
                 const std::uint32_t mid = low + (high - low) / 2;
-                if (byte_by_power(std::bit_cast<float>(mid)) >= v) high = mid;
+                if (byte_by_power(bit_cast<float>(mid)) >= v) high = mid;
                 else low = mid + 1;
             }
-            t.thresholds[static_cast<std::size_t>(v - 1)] = std::bit_cast<float>(low);
+            t.thresholds[static_cast<std::size_t>(v - 1)] = bit_cast<float>(low);
         }
-        const std::uint32_t buckets = (std::bit_cast<std::uint32_t>(1.0f) >> 16) + 1;
+        const std::uint32_t buckets = (bit_cast<std::uint32_t>(1.0f) >> 16) + 1;
         t.first.resize(buckets);
         for (std::uint32_t i = 0; i < buckets; ++i) {
-            const float least = std::bit_cast<float>(i << 16);
+            const float least = bit_cast<float>(i << 16);
             t.first[i] = static_cast<std::uint8_t>(
                 std::upper_bound(t.thresholds.begin(), t.thresholds.end(), least) - t.thresholds.begin());
         }
@@ -83,7 +84,7 @@ std::uint8_t linear_to_srgb_byte(float c) {
     if (!(c > 0.0f)) return 0;  // NaN too
     if (c >= 1.0f) return 255;
     const SrgbBytes& t = srgb_bytes();
-    unsigned v = t.first[std::bit_cast<std::uint32_t>(c) >> 16];
+    unsigned v = t.first[bit_cast<std::uint32_t>(c) >> 16];
     while (v < 255 && c >= t.thresholds[v]) ++v;
     return static_cast<std::uint8_t>(v);
 }

@@ -100,6 +100,11 @@ void AudioDevice::close() {
 
 bool AudioDevice::has_output() { return state().open && state().output; }
 
+bool AudioDevice::is_sounding() {
+    const DeviceState& s = state();
+    return s.open && (s.stream_owner != nullptr || Mix_Playing(-1) > 0);
+}
+
 int AudioDevice::frequency() { return state().frequency; }
 
 int AudioDevice::reserve_voice() {

@@ -25,6 +25,8 @@ public:
 
     // True when sound really reaches a device (false on the dummy driver).
     static bool has_output();
+    // Whether any voice or the stream plays right now (a resting page lets its sound output sleep).
+    static bool is_sounding();
     // Sample frames per second the mixer runs at (kFrequency once open).
     static int frequency();
 

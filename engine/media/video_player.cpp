@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/worker_thread.h"
 #include "engine/media/audio_device.h"
 #include "engine/media/clip_decoder.h"
 #include "engine/media/media_hub.h"
@@ -148,8 +149,23 @@ struct VideoPlayer::Session {
         return steady_base + double(now - steady_from_ns) * 1e-9;
     }
 
-    void decode() {
-        ClipDecoder decoder;
+    // The decoder's state between steps.
+    ClipDecoder decoder;
+    SDL_AudioStream* convert = nullptr;
+    bool decoding = false;
+    bool sound_done = false;
+    bool sound_read_all = false;
+    bool pictures_done = false;
+    std::int64_t sound_frames = 0;  // at the clip's own rate
+    std::vector<float> pcm;
+    std::vector<std::int16_t> pending;  // converted, waiting for room in the ring
+    std::size_t pending_at = 0;         // frames of `pending` already written
+
+    ~Session() {
+        if (convert) SDL_FreeAudioStream(convert);
+    }
+
+    void begin_decoding() {
         std::string error;
         if (!decoder.open(path, error)) {
             // The file went away since open(): the clip ends at once rather than hanging.
@@ -160,94 +176,101 @@ struct VideoPlayer::Session {
             return;
         }
         const ClipInfo& info = decoder.info();
-        SDL_AudioStream* convert = nullptr;
         if (sound) {
             convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(info.audio_channels), info.audio_rate,
                                          AUDIO_S16SYS, AudioDevice::kChannels, rate);
         }
         if (!convert) discard_sound = true;
-        bool sound_done = !info.has_audio;
-        bool sound_read_all = !info.has_audio;
-        std::int64_t sound_frames = 0;  // at the clip's own rate
+        sound_done = !info.has_audio;
+        sound_read_all = !info.has_audio;
         if (!info.has_audio) {
             sound_all_queued = true;
             std::lock_guard lock(mutex);
             sound_decoded = true;
         }
-        bool pictures_done = false;
-        std::vector<float> pcm;
-        std::vector<std::int16_t> pending;  // converted, waiting for room in the ring
-        std::size_t pending_at = 0;         // frames of `pending` already written
+        decoding = true;
+    }
 
-        while (!quit.load(std::memory_order_relaxed) && !(sound_done && pictures_done)) {
-            bool worked = false;
-            if (!sound_done) {
-                const bool discard = discard_sound.load(std::memory_order_relaxed);
-                const std::size_t pending_frames = pending.size() / 2;
-                if (!discard && pending_at < pending_frames) {
-                    const std::size_t wrote = ring.write(pending.data() + pending_at * 2, pending_frames - pending_at);
-                    pending_at += wrote;
-                    worked = wrote > 0;
-                } else if (sound_read_all) {
-                    sound_done = true;
-                    sound_all_queued = true;
+    bool decoding_done() const { return !decoding || (sound_done && pictures_done); }
+
+    // One step of decoding: some sound, one picture. False when there was no room for either.
+    bool decode_step() {
+        const ClipInfo& info = decoder.info();
+        bool worked = false;
+        if (!sound_done) {
+            const bool discard = discard_sound.load(std::memory_order_relaxed);
+            const std::size_t pending_frames = pending.size() / 2;
+            if (!discard && pending_at < pending_frames) {
+                const std::size_t wrote = ring.write(pending.data() + pending_at * 2, pending_frames - pending_at);
+                pending_at += wrote;
+                worked = wrote > 0;
+            } else if (sound_read_all) {
+                sound_done = true;
+                sound_all_queued = true;
+            } else {
+                pcm.clear();
+                const int got = decoder.next_audio(pcm);
+                sound_frames += got;
+                if (got == 0) {
+                    sound_read_all = true;
+                    std::lock_guard lock(mutex);
+                    sound_end = double(sound_frames) / info.audio_rate;
+                    sound_decoded = true;
+                }
+                if (!discard) {
+                    if (got > 0)
+                        SDL_AudioStreamPut(convert, pcm.data(), static_cast<int>(pcm.size() * sizeof(float)));
+                    else
+                        SDL_AudioStreamFlush(convert);
+                    const int bytes = SDL_AudioStreamAvailable(convert);
+                    pending.resize(static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+                    if (bytes > 0) SDL_AudioStreamGet(convert, pending.data(), bytes);
+                    pending_at = 0;
+                }
+                worked = true;
+            }
+        }
+        if (!pictures_done) {
+            std::vector<std::uint8_t> buffer;
+            bool room = false;
+            {
+                std::lock_guard lock(mutex);
+                room = frames.size() < kQueuedPictures;
+                if (room && !spare.empty()) {
+                    buffer = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            if (room) {
+                buffer.resize(static_cast<std::size_t>(width) * height * 4);
+                double start = 0.0;
+                double end = 0.0;
+                const ClipDecoder::Picture result = decoder.next_picture(buffer.data(), start, end);
+                std::lock_guard lock(mutex);
+                if (result == ClipDecoder::Picture::End) {
+                    pictures_done = true;
+                    pictures_decoded = true;
                 } else {
-                    pcm.clear();
-                    const int got = decoder.next_audio(pcm);
-                    sound_frames += got;
-                    if (got == 0) {
-                        sound_read_all = true;
-                        std::lock_guard lock(mutex);
-                        sound_end = double(sound_frames) / info.audio_rate;
-                        sound_decoded = true;
-                    }
-                    if (!discard) {
-                        if (got > 0)
-                            SDL_AudioStreamPut(convert, pcm.data(), static_cast<int>(pcm.size() * sizeof(float)));
-                        else
-                            SDL_AudioStreamFlush(convert);
-                        const int bytes = SDL_AudioStreamAvailable(convert);
-                        pending.resize(static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
-                        if (bytes > 0) SDL_AudioStreamGet(convert, pending.data(), bytes);
-                        pending_at = 0;
-                    }
-                    worked = true;
+                    pictures_end = std::max(pictures_end, end);
+                    if (result == ClipDecoder::Picture::New) frames.push_back({start, std::move(buffer)});
                 }
+                if (!buffer.empty()) spare.push_back(std::move(buffer));
+                worked = true;
             }
-            if (!pictures_done) {
-                std::vector<std::uint8_t> buffer;
-                bool room = false;
-                {
-                    std::lock_guard lock(mutex);
-                    room = frames.size() < kQueuedPictures;
-                    if (room && !spare.empty()) {
-                        buffer = std::move(spare.back());
-                        spare.pop_back();
-                    }
-                }
-                if (room) {
-                    buffer.resize(static_cast<std::size_t>(width) * height * 4);
-                    double start = 0.0;
-                    double end = 0.0;
-                    const ClipDecoder::Picture result = decoder.next_picture(buffer.data(), start, end);
-                    std::lock_guard lock(mutex);
-                    if (result == ClipDecoder::Picture::End) {
-                        pictures_done = true;
-                        pictures_decoded = true;
-                    } else {
-                        pictures_end = std::max(pictures_end, end);
-                        if (result == ClipDecoder::Picture::New) frames.push_back({start, std::move(buffer)});
-                    }
-                    if (!buffer.empty()) spare.push_back(std::move(buffer));
-                    worked = true;
-                }
-            }
-            if (!worked) {
+        }
+        return worked;
+    }
+
+    // The decoding thread: steps while there is room, and waits for the main thread to take
+    // pictures or the mixer sound when there is none.
+    void decode() {
+        begin_decoding();
+        while (!quit.load(std::memory_order_relaxed) && !decoding_done()) {
+            if (!decode_step()) {
                 std::unique_lock lock(mutex);
                 wake.wait_for(lock, std::chrono::milliseconds(5));
             }
         }
-        if (convert) SDL_FreeAudioStream(convert);
     }
 };
 
@@ -305,7 +328,12 @@ void VideoPlayer::play() {
         s.steady = true;
         s.steady_from_ns = s.started_ns;
     }
+#if MERVAK_THREADS
     s.thread = std::thread([&s] { s.decode(); });
+#else
+    // No thread to decode on: poll() steps the decoder on the main thread, each frame.
+    s.begin_decoding();
+#endif
 }
 
 void VideoPlayer::stop() {
@@ -333,6 +361,12 @@ double VideoPlayer::stream_position() const { return session_ ? session_->positi
 void VideoPlayer::poll() {
     if (!session_) return;
     Session& s = *session_;
+#if !MERVAK_THREADS
+    // A few milliseconds of decoding a frame keep the queue full without making the frame late.
+    const std::int64_t until = now_ns() + 6'000'000;
+    while (!s.decoding_done() && now_ns() < until && s.decode_step()) {
+    }
+#endif
     s.position = std::max(s.position, s.clock());
     bool decoded = false;
     double end = 0.0;

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 #include <cstdlib>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -210,7 +210,11 @@ void App::quit(int exit_code) {
     exit_code_ = exit_code;
 }
 
-int App::run() {
+int App::run(const std::function<void(int)>& at_end) {
+#ifdef __EMSCRIPTEN__
+    run_in_browser(at_end);
+    return 0;
+#endif
     using Steady = std::chrono::steady_clock;
     // A run of a set number of frames is a scripted one: every frame is exactly one tick long, so it
     // comes out the same on any machine. Otherwise frames take the time they really took.
@@ -249,6 +253,7 @@ int App::run() {
             next_frame = std::max(next_frame + frame_time, after);
         }
     }
+    if (at_end) at_end(exit_code_);
     return exit_code_;
 }
 

@@ -105,8 +105,10 @@ public:
 
     SceneTree& tree() { return *tree_; }
 
-    // Runs frames until quit() or --frames; returns the exit code.
-    int run();
+    // Runs frames until quit() or --frames, then `at_end` with the exit code; returns the exit code.
+    // In the browser, which hands out the frames, run() returns at once into the page and `at_end`
+    // runs after the last frame; the page hears of the exit once the saves are stored.
+    int run(const std::function<void(int)>& at_end = {});
     void quit(int exit_code = 0);
     bool quit_requested() const { return quit_requested_; }
     int exit_code() const { return exit_code_; }
@@ -234,6 +236,9 @@ private:
     App(AppOptions options, bool for_tests);
     bool open(std::string& error);
     bool open_display(std::string& error);
+    // The browser's loop (app_browser.cpp): one frame each time the page is drawn, none at rest.
+    void run_in_browser(const std::function<void(int)>& at_end);
+    void browser_frame();
     // The window's scale and place for the display it opens on; with the frame the window manager
     // reports once the window is shown, fitted again.
     WindowFit display_fit(const glm::ivec2& view) const;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "engine/core/file_open.h"
@@ -21,7 +22,11 @@ namespace mervak {
 namespace {
 
 std::filesystem::path cache_base() {
-#if !defined(_WIN32) && !defined(__ANDROID__)
+#if defined(__EMSCRIPTEN__)
+    // Inside the folder the page keeps in the browser's store (web/mervak_pre.js).
+    const std::filesystem::path base = xdg_base_dir("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? base : base / "mervak" / "cache";
+#elif !defined(_WIN32) && !defined(__ANDROID__)
     const std::filesystem::path base = xdg_base_dir("XDG_CACHE_HOME", ".cache");
     return base.empty() ? base : base / "mervak";
 #else
@@ -36,7 +41,9 @@ std::filesystem::path cache_base() {
 
 // The file the running code came from: the executable, or on Android the game's shared library.
 std::filesystem::path running_code_file() {
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+    return "/code_stamp";  // packaged beside the data, new at every link (cmake/web.cmake)
+#elif defined(_WIN32)
     wchar_t name[MAX_PATH];
     const DWORD n = GetModuleFileNameW(nullptr, name, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return {};
@@ -80,12 +87,21 @@ std::string user_cache_dir() {
 std::string running_code_stamp() {
     const std::filesystem::path file = running_code_file();
     if (file.empty()) return {};
+#if defined(__EMSCRIPTEN__)
+    // The page's files are all made when it loads: the stamp is what the file says.
+    std::ifstream in(file, std::ios::binary);
+    std::string stamp;
+    std::getline(in, stamp);
+    return stamp;
+#else
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) return {};
     const auto written = std::filesystem::last_write_time(file, ec);
     if (ec) return {};
-    return std::to_string(size) + ":" + std::to_string(written.time_since_epoch().count());
+    // (libc++ counts file times in 128 bits, which std::to_string does not take.)
+    return std::to_string(size) + ":" + std::to_string(static_cast<long long>(written.time_since_epoch().count()));
+#endif
 }
 
 }  // namespace mervak

@@ -14,7 +14,8 @@ std::filesystem::path xdg_base_dir(const char* variable, const char* fallback);
 #endif
 
 // The per-user cache folder for the game, made when missing: $XDG_CACHE_HOME/mervak (an absolute
-// one), else ~/.cache/mervak; on Windows and Android a "cache" folder in the game's own user folder.
+// one), else ~/.cache/mervak; on Windows and Android a "cache" folder in the game's own user folder; in
+// the browser a "cache" folder beside the saves, which the page keeps in IndexedDB.
 // Empty when there is none, and then nothing is cached.
 std::string user_cache_dir();
 

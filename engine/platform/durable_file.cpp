@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -20,6 +21,9 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -83,6 +87,29 @@ bool write_new_file(const std::string& path, std::string_view bytes, bool to_dis
     return ok;
 }
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+// The page's store (web/mervak_pre.js) copies the data folder into IndexedDB, one copy after another.
+EM_JS(void, store_files_now, (), { Module.mervakStore.store(); });
+EM_JS(int, store_state, (), { return Module.mervakStore.state(); });
+}  // namespace
+
+bool replace_file(const std::string& from, const std::string& to, bool) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // Even a file that needs no sync (a cache) is copied out: nothing else would ever store it.
+    store_files_now();
+    return true;
+}
+
+std::optional<bool> durable_writes_kept() {
+    const int state = store_state();
+    if (state < 0) return std::nullopt;
+    return state > 0;
+}
+
+#else
+
 bool replace_file(const std::string& from, const std::string& to, bool sync_folder) {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     if (!sync_folder) return true;
@@ -98,6 +125,21 @@ bool replace_file(const std::string& from, const std::string& to, bool sync_fold
     return synced;
 }
 
+#endif  // __EMSCRIPTEN__
+
+#endif
+
+#ifndef __EMSCRIPTEN__
+namespace {
+std::function<std::optional<bool>()>& stand_in_store() {
+    static std::function<std::optional<bool>()> store;
+    return store;
+}
+}  // namespace
+
+std::optional<bool> durable_writes_kept() { return stand_in_store() ? stand_in_store()() : std::optional<bool>(true); }
+
+void set_stand_in_store_for_tests(std::function<std::optional<bool>()> kept) { stand_in_store() = std::move(kept); }
 #endif
 
 std::optional<std::string> read_file_bytes(const std::string& path, std::size_t max_bytes) {

@@ -3,6 +3,7 @@
 // whole-file reads, fresh files forced to the disk, and a rename over an existing file that survives a
 // power loss. Paths are UTF-8.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,17 @@ bool write_new_file(const std::string& path, std::string_view bytes, bool to_dis
 // the disk too; `sync_folder` false leaves that to a later rename in the same folder. True when the file
 // is in place.
 bool replace_file(const std::string& from, const std::string& to, bool sync_folder = true);
+
+// Whether everything written so far is kept. The disk keeps a file once fsync returns: always true there.
+// The browser keeps its files in IndexedDB behind an in-memory file system, copied there after each
+// synced rename: empty while that copy is still under way, then whether it succeeded.
+std::optional<bool> durable_writes_kept();
+
+#ifndef __EMSCRIPTEN__
+// Tests stand in for a store that keeps files only later: `kept` answers durable_writes_kept() until it
+// is reset with an empty function.
+void set_stand_in_store_for_tests(std::function<std::optional<bool>()> kept);
+#endif
 
 // Makes the folder that holds `path`, with its parents, when it is missing. True when it is there.
 bool make_parent_folder(const std::string& path);

@@ -1,7 +1,7 @@
 #include "engine/platform/gl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 namespace mervak {
 
@@ -10,7 +10,7 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
-#ifdef __ANDROID__
+#if MERVAK_GLES
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -24,8 +24,13 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
     // carries colour only: no depth or stencil planes to allocate and clear every frame.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // In the browser too: the canvas gets the device's pixels, and the game lays itself out in view
+    // units over them.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifndef __EMSCRIPTEN__
+    // In the browser the page sizes the canvas (web/index.html); SDL would stretch it over the window.
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#endif
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -41,7 +46,10 @@ bool GlWindow::open(const GlWindowOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+#ifndef __EMSCRIPTEN__
+    // The browser paces its frames itself (requestAnimationFrame).
     SDL_GL_SetSwapInterval(1);
+#endif
     return true;
 }
 

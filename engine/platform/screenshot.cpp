@@ -1,6 +1,6 @@
 #include "engine/platform/screenshot.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "engine/render/colour_target.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 namespace mervak {
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/mesh_lod.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/color.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,10 @@
 #include "engine/render/render_target.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace mervak {
 
@@ -16,14 +20,30 @@ GLuint attach_multisampled_depth(int samples, int width, int height) {
 }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// Whether the page's WebGL is Chromium's software rasteriser (SwiftShader), which browsers fall back
+// on without a usable GPU.
+EM_JS(int, webgl_is_software, (), {
+    var info = GLctx.getExtension('WEBGL_debug_renderer_info');
+    return info && /SwiftShader/i.test(String(GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL))) ? 1 : 0;
+});
+}  // namespace
+#endif
+
 int max_msaa_samples() {
     GLint n = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &n);
+#ifdef __EMSCRIPTEN__
+    // SwiftShader multisamples at a crawl: a round at 501 x 924 drew 3.4 frames a second at 4 samples
+    // and 4 at 2, against 60 with none (headless Chromium, measured). There the edges go unsmoothed.
+    if (webgl_is_software()) return 0;
+#endif
     return n;
 }
 
 bool can_read_multisample_textures() {
-#ifdef __ANDROID__
+#if MERVAK_GLES
     return false;
 #else
     return epoxy_is_desktop_gl() && epoxy_gl_version() >= 32;
@@ -31,7 +51,7 @@ bool can_read_multisample_textures() {
 }
 
 void set_srgb_encoding(bool on) {
-#ifdef __ANDROID__
+#if MERVAK_GLES
     (void)on;
 #else
     if (on)
@@ -63,6 +83,9 @@ bool RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
     height_ = height;
     samples_ = samples;
     resolve_ = resolve;
+#if !MERVAK_GLES
+    // Only asked for where shaders can read the samples (can_read_multisample_textures): OpenGL ES 3.0
+    // has no multisampled textures.
     if (resolve != Resolve::Blit) {
         glGenFramebuffers(1, &msaa_fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_);
@@ -76,6 +99,7 @@ bool RenderTarget::ensure(int width, int height, int samples, Resolve resolve) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (resolve == Resolve::Reader) return true;
     }
+#endif
     glGenTextures(1, &resolve_texture_);
     glBindTexture(GL_TEXTURE_2D, resolve_texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

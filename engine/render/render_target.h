@@ -41,7 +41,8 @@ private:
     unsigned resolve_fbo_ = 0, resolve_texture_ = 0, resolve_depth_ = 0;
 };
 
-// The largest sample count the GPU offers for colour buffers.
+// The largest sample count the GPU offers for colour buffers (none on a browser's software WebGL,
+// where multisampling costs more than the frame).
 int max_msaa_samples();
 
 // Whether shaders can read the samples of a multisampled texture (desktop OpenGL 3.2 and later; not

@@ -7,7 +7,7 @@
 #include "engine/core/color.h"
 #include "engine/scene/offscreen_view.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <algorithm>
 #include <array>

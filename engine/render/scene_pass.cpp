@@ -6,7 +6,7 @@
 #include "engine/scene/light3d.h"
 #include "engine/scene/mesh_instance3d.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>

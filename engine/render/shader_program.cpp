@@ -3,7 +3,7 @@
 #include "engine/core/file_open.h"
 #include "engine/core/file_read.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/gtc/type_ptr.hpp>
 
 #include <fstream>
@@ -14,7 +14,7 @@
 namespace mervak {
 
 const char* glsl_header() {
-#ifdef __ANDROID__
+#if MERVAK_GLES
     return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 #else
     return "#version 330 core\n";

@@ -2,7 +2,7 @@
 
 #include "engine/render/mip_chain.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 namespace mervak {
 

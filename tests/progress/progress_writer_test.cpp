@@ -5,12 +5,14 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/durable_file.h"
 #include "progress/progress_writer.h"
 #include "progress_test_support.h"
 
@@ -187,6 +189,52 @@ TEST_F(ProgressWriterTest, FailedFlushIsRetriedOnTheWorker) {
     finish_running(true);
     EXPECT_EQ(gate.started(), (std::vector<int64_t>{4, 4}));
     EXPECT_FALSE(writer.failed());
+}
+
+// Where files are kept only some time after they are written (the browser's store), a save is done once
+// the store says so: it stays pending until then, and a store that fails is a failed save, tried again.
+TEST_F(ProgressWriterTest, SaveIsDoneOnlyOnceTheStoreKeepsIt) {
+    std::optional<bool> store;  // empty: the store is still at work
+    set_stand_in_store_for_tests([&store] { return store; });
+    struct Reset {
+        ~Reset() { set_stand_in_store_for_tests({}); }
+    } reset;
+
+    queue(1);
+    gate.wait_started(1);
+    finish_running(true);
+    EXPECT_TRUE(writer.is_pending()) << "written, not yet kept";
+    EXPECT_FALSE(writer.failed());
+    store = true;
+    writer.poll();
+    EXPECT_FALSE(writer.is_pending());
+
+    store.reset();
+    queue(2);
+    gate.wait_started(2);
+    finish_running(true);
+    store = false;  // the store could not keep it
+    writer.poll();
+    EXPECT_TRUE(writer.failed());
+    EXPECT_TRUE(writer.is_pending());
+    store.reset();
+    clock.now = 2000;
+    writer.poll();
+    gate.wait_started(3);
+    finish_running(true);
+    store = true;
+    writer.poll();
+    EXPECT_FALSE(writer.is_pending());
+    EXPECT_FALSE(writer.failed());
+    EXPECT_EQ(gate.started(), (std::vector<int64_t>{1, 2, 2}));
+
+    gate.open();
+    store.reset();
+    EXPECT_TRUE(writer.flush("progress.json", 9, empty_counts()));
+    EXPECT_TRUE(writer.is_pending()) << "a flushed save waits for the store too";
+    store = true;
+    writer.poll();
+    EXPECT_FALSE(writer.is_pending());
 }
 
 }  // namespace

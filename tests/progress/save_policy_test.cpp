@@ -4,11 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/durable_file.h"
 #include "progress/save_policy.h"
 #include "progress_test_support.h"
 
@@ -137,6 +139,24 @@ TEST_F(SavePolicyTest, ShutdownWritesWhatIsStillPending) {
     make_writable();  // the first try may or may not have failed yet; either way data is pending
     policy.shutdown(4, counts_of(0, 0, 2, 0, 0, 0, 0));
     EXPECT_EQ(load_progress(policy.save_path), record(4, counts_of(0, 0, 2, 0, 0, 0, 0)));
+}
+
+// Crediting in the browser: the award is written at once, and stays pending, with no failure line,
+// until the browser's store has kept it.
+TEST_F(SavePolicyTest, AnAtOnceSaveIsPendingUntilTheStoreKeepsIt) {
+    std::optional<bool> store;
+    set_stand_in_store_for_tests([&store] { return store; });
+    struct Reset {
+        ~Reset() { set_stand_in_store_for_tests({}); }
+    } reset;
+    make_writable();
+    policy.save_progress(5, empty_counts());
+    EXPECT_TRUE(policy.save_pending());
+    expect_line(false);
+    store = true;
+    policy.poll_progress_save();
+    EXPECT_FALSE(policy.save_pending());
+    expect_line(false);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "engine/render/damage.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>

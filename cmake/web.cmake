@@ -1,0 +1,30 @@
+# The browser build of the game: mervak.js + mervak.wasm, the packaged data in mervak.data (loaded by
+# the script with a progress report before the game starts), and the page's own files beside them.
+# WebGL 2 only (the OpenGL ES 3.0 the phone layout draws with); no threads, so the page works from any
+# static host, with no special headers.
+set(web_dir ${PROJECT_SOURCE_DIR}/web)
+set_target_properties(mervak PROPERTIES SUFFIX ".js")
+target_link_options(mervak PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  # What SDL's audio asks of emscripten's JavaScript library (a file: the names begin with "$").
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library_funcs.json
+  # The glTF import catches its own failures (engine/CMakeLists.txt).
+  -sDISABLE_EXCEPTION_CATCHING=0
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
+  -lidbfs.js
+  "SHELL:--pre-js ${web_dir}/mervak_pre.js"
+  # The data where the game looks beside its executable ("/"): assets/, shaders/, engine_shaders/.
+  # (SHELL: keeps each flag with its value: CMake folds repeated options into one.)
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/engine/render/shaders@/engine_shaders")
+set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js)
+# What tells kept previews that the program changed: a stamp written anew at every link and packaged
+# with the data (engine/platform/cache_folder.cpp).
+set(code_stamp ${CMAKE_CURRENT_BINARY_DIR}/code_stamp)
+add_custom_command(TARGET mervak PRE_LINK COMMAND date +%s%N > ${code_stamp} VERBATIM)
+target_link_options(mervak PRIVATE "SHELL:--preload-file ${code_stamp}@/code_stamp")
+set(MERVAK_BIN_DIR .)
+set(MERVAK_DATA_DIR .)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build/web: index.html and its script, mervak.js + mervak.wasm,
+# and mervak.data (the packaged assets and shaders). The libraries come from scripts/web_libs.sh
+# (built once, in a cache outside the checkout); the game's own build folder is build/web-cmake.
+#
+#   bash scripts/web.sh                 build
+#   bash scripts/web.sh --serve [PORT]  build, then serve build/web on 127.0.0.1 (default port 8080);
+#                                       prints "serving http://127.0.0.1:PORT/"
+# Jobs: $MERVAK_JOBS, else 6.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+serve=
+port=8080
+case "${1:-}" in
+  "") ;;
+  --serve) serve=1; port=${2:-8080} ;;
+  *) echo "web.sh: unknown flag $1 (use --serve [PORT])" >&2; exit 2 ;;
+esac
+
+bash "$root/scripts/web_libs.sh" >&2
+source "$root/scripts/lib/emscripten_env.sh"
+prefix=${MERVAK_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mervak/web}/prefix
+export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
+
+b=$root/build/web-cmake
+out=$root/build/web
+# -O2: measured against -Os and -O3 in the README's browser section.
+emcmake cmake -S "$root" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DMERVAK_BUILD_TESTS=OFF -DMERVAK_BUILD_BENCH=OFF -DMERVAK_BUILD_TOOLS=OFF >"$b.log" 2>&1 ||
+  { tail -n 30 "$b.log"; echo "web.sh: configuring failed, see $b.log" >&2; exit 1; }
+cmake --build "$b" -j"${MERVAK_JOBS:-6}" --target mervak >>"$b.log" 2>&1 ||
+  { grep -m 20 -B2 -A6 'error' "$b.log" || tail -n 30 "$b.log"; echo "web.sh: the build failed, see $b.log" >&2; exit 1; }
+
+rm -rf "$out"
+mkdir -p "$out"
+cp "$b"/game/{mervak.js,mervak.wasm,mervak.data} "$root"/web/{index.html,mervak_page.js} "$out/"
+echo "web.sh: build/web is ready ($(du -sh "$out" | cut -f1))" >&2
+
+if [[ -n $serve ]]; then
+  exec python3 "$root/web/serve.py" --port "$port" "$out"
+fi
