@@ -4,8 +4,8 @@
 #   bash scripts/test.sh         the native game: the release build with every native test (rendered ones
 #                                under SDL's offscreen driver, no display needed), then the engine and game
 #                                unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer
-#   bash scripts/test.sh --all   adds the Windows cross-build, run under Wine, and a clang build of the
-#                                unit tests (what CI runs)
+#   bash scripts/test.sh --all   adds the Windows cross-build, run under Wine, the browser build, played
+#                                in headless Chromium, and a clang build of the unit tests (what CI runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 all=
@@ -18,15 +18,19 @@ done
 bash scripts/bootstrap.sh
 jobs=$(nproc)
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j"$jobs"
+# The browser tests are registered only for a browser build; an earlier --all run's must not linger.
+web_dir=
 skip=(-LE windows)
 if [[ -n $all ]]; then
-  # The first run builds the Windows libraries into a cache (6 min on 6 cores, 11 on 2); later ones only
-  # the changed game files.
+  # The first run builds the Windows and the browser libraries into caches (about 6 and 4 minutes);
+  # later ones only the changed game files.
   MERVAK_JOBS=$jobs bash scripts/windows.sh
+  MERVAK_JOBS=$jobs bash scripts/web.sh
+  web_dir=$PWD/build/web
   skip=()
 fi
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERVAK_WEB_DIR="$web_dir" >/dev/null
+cmake --build build/release -j"$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir build/release --output-on-failure -j"$jobs" "${skip[@]}"
 

@@ -40,43 +40,39 @@ run_logged() {  # log, command...
   "$@" >>"$out" 2>&1 || { tail -n 30 "$out"; echo "$me: failed, see $out" >&2; exit 1; }
 }
 
-cmake_lib() {  # pkg, extra cmake args...
-  local pkg=$1; shift
+# libtheora has only autotools; its tarball's config.sub (2009) is older than emscripten, so there the
+# build files are regenerated first, as Debian does.
+build_lib() {  # cmake|autotools, pkg, extra cmake args or configure options...
+  local kind=$1 pkg=$2; shift 2
   local src; src=$(debian_source "$pkg")
   local id; id=$(basename "$src")
   built "$id" && return
   log "building $id"
   local b=$cache/build/$id$flavour t=$SECONDS
   rm -rf "$b" "$b.log"
-  # The prefix is searched before emscripten's sysroot (which has a CMake file of its own SDL2 port).
-  run_logged "$b.log" emcmake cmake -S "$src" -B "$b" -G Ninja "$emcmake_emulator" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@"
-  run_logged "$b.log" cmake --build "$b" -j"$jobs"
-  run_logged "$b.log" cmake --install "$b"
+  case $kind in
+    cmake)
+      # The prefix is searched before emscripten's sysroot (which has a CMake file of its own SDL2 port).
+      run_logged "$b.log" emcmake cmake -S "$src" -B "$b" -G Ninja "$emcmake_emulator" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@"
+      run_logged "$b.log" cmake --build "$b" -j"$jobs"
+      run_logged "$b.log" cmake --install "$b"
+      ;;
+    autotools)
+      mkdir -p "$b"
+      run_logged "$b.log" env -C "$src" autoreconf -fi -I m4
+      run_logged "$b.log" env -C "$b" emconfigure "$src/configure" --host=wasm32-unknown-emscripten \
+        --prefix="$prefix" --disable-shared --enable-static "$@"
+      run_logged "$b.log" emmake make -C "$b" -j"$jobs"
+      run_logged "$b.log" emmake make -C "$b" install
+      ;;
+  esac
   log "$id built in $((SECONDS - t)) s"
   stamp "$id"
 }
-
-# libtheora has only autotools; its tarball's config.sub (2009) is older than emscripten, so the build
-# files are regenerated first, as Debian does.
-autotools_lib() {  # pkg, extra configure options...
-  local pkg=$1; shift
-  local src; src=$(debian_source "$pkg")
-  local id; id=$(basename "$src")
-  built "$id" && return
-  log "building $id"
-  local b=$cache/build/$id$flavour t=$SECONDS
-  rm -rf "$b" "$b.log"
-  mkdir -p "$b"
-  run_logged "$b.log" env -C "$src" autoreconf -fi -I m4
-  run_logged "$b.log" env -C "$b" emconfigure "$src/configure" --host=wasm32-unknown-emscripten \
-    --prefix="$prefix" --disable-shared --enable-static "$@"
-  run_logged "$b.log" emmake make -C "$b" -j"$jobs"
-  run_logged "$b.log" emmake make -C "$b" install
-  log "$id built in $((SECONDS - t)) s"
-  stamp "$id"
-}
+cmake_lib() { build_lib cmake "$@"; }  # pkg, extra cmake args...
+autotools_lib() { build_lib autotools "$@"; }  # pkg, extra configure options...
 
 start=$SECONDS
 headers

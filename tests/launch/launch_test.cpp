@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/image.h"
+#include "tests/launch/launch_helpers.h"
 
 namespace fs = std::filesystem;
 
@@ -23,23 +24,11 @@ namespace {
 const std::string GAME = MERVAK_GAME_BINARY;
 const std::string SOURCE = MERVAK_TEST_DATA_DIR;
 
-struct Outcome {
-    int status = -1;  // the exit code, or -1 when the program did not exit by itself
-    std::string output;  // stdout and stderr together
-};
+using launch::Outcome;
 
 // Runs a shell command (stderr joined to stdout) and waits for it; `timeout` ends a hung one, with a
 // kill when it does not heed the stop (SDL turns SIGTERM into a quit event the game may never see).
-Outcome run(const std::string& command) {
-    Outcome r;
-    FILE* pipe = popen(("timeout -k 5 60 " + command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    return r;
-}
+Outcome run(const std::string& command) { return launch::run_line("timeout -k 5 60 " + command + " 2>&1"); }
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -61,22 +50,9 @@ std::vector<std::string> game_lines(const std::string& text) {
     return out;
 }
 
-class Scratch {
+class Scratch : public launch::ScratchDir {
 public:
-    Scratch() {
-        std::string templ = (fs::temp_directory_path() / "mervak_launch_XXXXXX").string();
-        if (!mkdtemp(templ.data())) ADD_FAILURE() << "mkdtemp failed";
-        dir_ = templ;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-    const fs::path& path() const { return dir_; }
-
-private:
-    fs::path dir_;
+    Scratch() : ScratchDir("mervak_launch_") {}
 };
 
 void cut_in_half(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/launch/launch_helpers.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,22 +23,10 @@ namespace {
 const std::string GAME = MERVAK_GAME_BINARY;
 const std::string SOURCE = MERVAK_TEST_DATA_DIR;
 
-struct Outcome {
-    int status = -1;     // the exit code, or -1 when the program did not exit by itself
-    std::string output;  // stdout and stderr together
-};
+using launch::Outcome;
 
 // Runs a bash command line (stderr joined to stdout) and waits for it; `timeout` ends a hung one.
-Outcome run(const std::string& command) {
-    Outcome r;
-    FILE* pipe = popen(("timeout -k 5 90 bash -c '" + command + "' 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    return r;
-}
+Outcome run(const std::string& command) { return launch::run_line("timeout -k 5 90 bash -c '" + command + "' 2>&1"); }
 
 bool has_line(const std::string& output, const std::string& line) {
     return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
@@ -73,12 +63,9 @@ std::vector<std::string> files_under(const fs::path& dir, const std::string& end
 // A scratch home: its own data folder (where the progress files go) and, on request, its own copy of
 // the packaged data at <scratch>/above/game, so the default picture folders are <scratch>/above and
 // <scratch>/work.
-class Scratch {
+class Scratch : public launch::ScratchDir {
 public:
-    explicit Scratch(bool own_data = false) {
-        std::string templ = (fs::temp_directory_path() / "mervak_runs_XXXXXX").string();
-        if (!mkdtemp(templ.data())) ADD_FAILURE() << "mkdtemp failed";
-        dir_ = templ;
+    explicit Scratch(bool own_data = false) : ScratchDir("mervak_runs_") {
         fs::create_directories(dir_ / "data/mervak");
         std::string data_root = SOURCE;
         if (own_data) {
@@ -91,15 +78,6 @@ public:
         env_ = "env XDG_DATA_HOME=" + (dir_ / "data").string() + " HOME=" + dir_.string() +
                " MERVAK_DATA_DIR=" + data_root + " ";
     }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-    const fs::path& path() const { return dir_; }
     // The game started with `args` in this home.
     std::string game(const std::string& args) const { return env_ + GAME + " " + args; }
     // What is left of scripted runs' own progress in the data folder.
@@ -111,7 +89,6 @@ public:
     }
 
 private:
-    fs::path dir_;
     std::string env_;
 };
 

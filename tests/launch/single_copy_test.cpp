@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/launch/launch_helpers.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -30,22 +32,10 @@ const std::string RUNNING_LINE = "Игра The Mervak уже запущена.";
 const std::string STARTED_LINE = "REACHABLE_SPAWN_X: ";  // printed by every start-up that gets that far
 const std::string PROGRESS = R"({"counts":{"apple":0,"cap":2,"coin":1,"cola":3,"grenade":1,"paper":0,"purina":0},"total_points":42,"version":3})";
 
-struct Outcome {
-    int status = -1;  // the exit code, or -1 when the program did not exit by itself
-    std::string output;
-};
+using launch::Outcome;
 
 // Runs a shell command (stderr joined to stdout) and waits for it, at most 60 s.
-Outcome run(const std::string& command) {
-    Outcome r;
-    FILE* pipe = popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    return r;
-}
+Outcome run(const std::string& command) { return launch::run_line("timeout 60 " + command + " 2>&1"); }
 
 std::string read_all(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -97,29 +87,18 @@ private:
     pid_t pid_ = -1;
 };
 
-class Scratch {
+class Scratch : public launch::ScratchDir {
 public:
-    Scratch() {
-        std::string templ = (fs::temp_directory_path() / "mervak_single_XXXXXX").string();
-        if (!mkdtemp(templ.data())) ADD_FAILURE() << "mkdtemp failed";
-        dir_ = templ;
+    Scratch() : ScratchDir("mervak_single_") {
         fs::create_directories(dir_ / "mervak");
         std::ofstream(dir_ / "mervak" / "progress.json", std::ios::binary) << PROGRESS;
     }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fs::path& path() const { return dir_; }
     fs::path data(const std::string& name) const { return dir_ / "mervak" / name; }
     // The environment of a copy of the game that keeps its data (and everything else) here.
     std::string env() const {
         const std::string d = dir_.string();
         return "env XDG_DATA_HOME=" + d + " XDG_CACHE_HOME=" + d + "/cache XDG_RUNTIME_DIR=" + d + " ";
     }
-
-private:
-    fs::path dir_;
 };
 
 // The progress as the first copy left it: the same bytes, and no save begun beside it.

@@ -9,8 +9,8 @@ const h = require('./harness');
 const RUNS = [
   { name: 'the self-check passes', args: ['--self-test'], exit: (c) => c === 0,
     line: /^MERVAK_TESTS_PASSED: catches, deflection\/reversal, manual finish, fuse, single payout, statistics, restart$/ },
-  // Without the Windows platform the fixed-window check fails its first step, and says which.
-  { name: 'a failed check reports a non-zero exit', args: ['--test-windows-fixed'], exit: (c) => c !== 0 && c !== null,
+  // The fixed-window check in the phone layout, whose window is not fixed, fails, and says which step.
+  { name: 'a failed check reports a non-zero exit', args: ['--test-windows-fixed', '--test-android-layout'], exit: (c) => c !== 0 && c !== null,
     line: /^CHECK_FAILED: \S/ },
 ];
 
