@@ -29,6 +29,28 @@ test('a finger dragged from the collar opens it and a catch is counted', { timeo
     await h.waitRest(browser, 90000);
     await P.tap(browser, P.play.x, P.play.y);
     await P.waitScreen(browser, 'round', 20000);
+    await h.sleep(1500);  // the HUD settles
+    const collarArea = { x: 120, y: 690, width: 150, height: 60 };
+    const closed = h.meanColour(await P.shot(browser), collarArea);
+    const far = (a, b) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
+    // One finger holds the collar open; a second comes and goes and changes nothing...
+    const last = await P.sweepCollar(browser, 1200);
+    const open = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_open.png')), collarArea);
+    assert.ok(far(open, closed) > 30, `the collar held by the finger is not open (${open}; closed: ${closed})`);
+    await h.touch(browser, 'touchStart', [{ ...last, id: 0 }, { x: 60, y: 500, id: 1 }]);
+    await h.sleep(100);
+    await h.touch(browser, 'touchEnd', [{ x: 60, y: 500, id: 1 }]);
+    await h.sleep(300);
+    const held = h.meanColour(await P.shot(browser), collarArea);
+    assert.ok(far(held, closed) > 30, `a second finger let the collar go (${held})`);
+    // ...until the first is dragged off the bottom of the screen and lifted there.
+    await h.touch(browser, 'touchMove', [{ x: 195, y: 900, id: 0 }]);
+    await h.touch(browser, 'touchEnd', [{ x: 195, y: 900, id: 0 }]);
+    await h.sleep(1500);  // the collar springs back
+    const after = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_let_go.png')), collarArea);
+    assert.ok(far(after, closed) < 10, `the collar stayed open after the finger was lifted (${after}; closed: ${closed})`);
+
+    // Held open long enough, it catches.
     const before = await written(browser);
     let caught = false;
     let polls = 0;
@@ -36,11 +58,6 @@ test('a finger dragged from the collar opens it and a catch is counted', { timeo
       step: async () => { if (++polls % 10 === 0) caught = (await written(browser)) > Math.max(0, before); },
       stop: () => caught,
     });
-    await P.shot(browser, path.join(scratch, 'collar_open.png'));
-    // A second finger elsewhere changes nothing; the first lifted below the canvas lets go.
-    await h.touch(browser, 'touchStart', [{ x: 195, y: 720 }, { x: 60, y: 500, id: 1 }]);
-    await h.touch(browser, 'touchEnd', [{ x: 195, y: 720 }]);
-    await h.touch(browser, 'touchMove', [{ x: 195, y: 900 }]);
     await h.touch(browser, 'touchEnd', []);
     assert.ok(caught, `a minute of the collar held open caught nothing (catches written: ${await written(browser)})`);
   } finally {
