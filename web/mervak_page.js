@@ -103,12 +103,23 @@
   }
   var loading = false;
   function loadOnce() { if (!loading) { loading = true; loadGame(); } }
+  // A page that began under one build and is now under another starts again, until it has loaded
+  // anything of the game: the old build's cache is gone with it.
+  var startedUnder = workers.controller;
+  workers.addEventListener('controllerchange', function () { if (startedUnder && !loading) location.reload(); });
   workers.register('service_worker.js').then(function (registration) {
-    if (!(registration.waiting && workers.controller)) return loadOnce();
-    workers.addEventListener('controllerchange', function () { location.reload(); });
+    if (!registration.waiting) sessionStorage.removeItem('mervak-take-over');
+    if (!(registration.waiting && startedUnder)) return loadOnce();
     registration.waiting.postMessage('mervak-take-over');
-    // A worker that never takes over must not keep the game from starting.
-    setTimeout(loadOnce, 5000);
+    // A take-over can take seconds on a busy phone (the worker starts, the old cache goes). Loading the
+    // old build meanwhile could meet its cache gone half-way, so the page waits; a worker that never
+    // takes over is asked once more by a fresh start, and after that the game starts as it is.
+    setTimeout(function () {
+      if (loading) return;
+      if (sessionStorage.getItem('mervak-take-over') === 'asked') return loadOnce();
+      sessionStorage.setItem('mervak-take-over', 'asked');
+      location.reload();
+    }, 30000);
   }, function (error) {
     console.error('mervak: the service worker was not registered: ' + error);
     loadOnce();

@@ -52,7 +52,11 @@ test('after one visit the game starts offline, and a new build replaces the kept
     // ...and the one after starts the new build, its files only.
     await h.navigate(browser, url);
     await h.waitRest(browser, 90000);
-    assert.strictEqual(await h.evaluate(browser, 'window.mervakBuildMark || null'), 'second', 'the new build did not take over');
+    const state = await h.evaluate(browser, `(async () => { const r = await navigator.serviceWorker.getRegistration();
+      return JSON.stringify({ caches: await caches.keys(), waiting: !!(r && r.waiting), installing: !!(r && r.installing),
+        nav: performance.getEntriesByType('navigation').map((e) => e.type) }); })()`);
+    assert.strictEqual(await h.evaluate(browser, 'window.mervakBuildMark || null'), 'second',
+      `the new build did not take over: ${state}\n${h.consoleText(browser)}`);
     const now = await h.until('the new build to be kept', 30000, () => kept(browser), 200);
     assert.strictEqual(now, 'mervak-second');
     assert.notStrictEqual(first, now);
