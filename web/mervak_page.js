@@ -25,8 +25,7 @@
 
   var query = new URLSearchParams(location.search);
   var args = (query.get('args') || '').split(/[\s+]+/).filter(function (a) { return a.length > 0; });
-  var layout = query.get('layout');  // reserved for the phone layout
-  void layout;
+  var layout = query.get('layout');  // the phone layout to come: only its data is fetched for now
 
   // WebGL 2 is the game's OpenGL ES 3.0; without it there is nothing to draw with. A trial context
   // here would cost the start-up the GPU's whole first setup (390 ms in headless Chromium) before the
@@ -71,8 +70,15 @@
     },
   };
 
-  var script = document.createElement('script');
-  script.src = 'mervak.js';
-  script.onerror = function () { fail('Не удалось загрузить игру. Обновите страницу.', 'mervak: mervak.js did not load'); };
-  document.body.appendChild(script);
+  // The phone layout's classroom is a package of its own, which only that layout reads: its loader
+  // runs first, so the game starts with it in place like the rest of its data.
+  var scripts = ['mervak.js'];
+  if (layout === 'phone' || args.indexOf('--test-android-layout') >= 0) scripts.unshift('mervak_phone.js');
+  scripts.forEach(function (name) {
+    var script = document.createElement('script');
+    script.src = name;
+    script.async = false;  // in order
+    script.onerror = function () { fail('Не удалось загрузить игру. Обновите страницу.', 'mervak: ' + name + ' did not load'); };
+    document.body.appendChild(script);
+  });
 })();
