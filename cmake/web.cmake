@@ -18,6 +18,9 @@ target_link_options(mervak PRIVATE
   # The data where the game looks beside its executable ("/"): assets/, shaders/, engine_shaders/.
   # (SHELL: keeps each flag with its value: CMake folds repeated options into one.)
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+  # The phone layout's classroom (1.7 MB that a PNG does not shrink) is a package of its own,
+  # fetched only by a page that plays that layout.
+  "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/classroom_android_extended.png"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/engine/render/shaders@/engine_shaders")
 set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js)
@@ -26,5 +29,10 @@ set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js
 set(code_stamp ${CMAKE_CURRENT_BINARY_DIR}/code_stamp)
 add_custom_command(TARGET mervak PRE_LINK COMMAND date +%s%N > ${code_stamp} VERBATIM)
 target_link_options(mervak PRIVATE "SHELL:--preload-file ${code_stamp}@/code_stamp")
+add_custom_command(TARGET mervak POST_BUILD
+  COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py mervak_phone_classroom.data
+          --preload ${PROJECT_SOURCE_DIR}/assets/classroom_android_extended.png@/assets/classroom_android_extended.png
+          --js-output=mervak_phone_classroom.js
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
 set(MERVAK_BIN_DIR .)
 set(MERVAK_DATA_DIR .)

@@ -495,11 +495,13 @@ public:
     // The litter previews stop rendering, frozen for the round.
     void _stop_statistics_previews();
     // The previews kept on disk from an earlier start take the place of the first drawing; without
-    // them (or with stale ones) they are drawn, and kept once the first frame has drawn them.
+    // them (or with stale ones) they are drawn by the frame after the first, and kept once drawn.
     std::string stats_kept_path;             // empty: nothing is kept
     std::uint64_t stats_kept_key = 0;
     bool stats_previews_adopted = false;     // kept ones are shown all run, never drawn again
     void _adopt_kept_previews();
+    bool stats_previews_held = false;        // until the first frame is out
+    void _draw_previews_after_first_frame();
     std::optional<std::uint64_t> _stat_previews_key() const;
     void _keep_drawn_previews();
 

@@ -71,6 +71,7 @@ bool GameController::_create_statistics() {
         stats_labels[std::string(entry.key)] = count;
     }
     _adopt_kept_previews();
+    _draw_previews_after_first_frame();
     return true;
 }
 
@@ -109,8 +110,22 @@ void GameController::_adopt_kept_previews() {
         stats_previews_adopted = true;
         return;
     }
-    // Not kept yet, or stale: the first frame draws them, and they are kept right after it.
-    app.call_after_next_frame([this] { _keep_drawn_previews(); });
+    // Not kept yet, or stale: they are drawn after the first frame, and kept right after that.
+}
+
+// The previews are only seen in the statistics dialog, so the first menu frame goes out without
+// them: seven 3D pictures and their read-back cost a software renderer about 290 ms. The frame after
+// it draws them, while Play still waits for the finisher's warm-up, so no round ever pays for them.
+void GameController::_draw_previews_after_first_frame() {
+    if (stats_previews_adopted) return;
+    for (const auto& view : stats_previews) view->freeze();
+    stats_previews_held = true;
+    app.call_after_next_frame([this] {
+        stats_previews_held = false;
+        if (!in_menu) return;  // the dialog draws them when it opens
+        for (const auto& view : stats_previews) view->render_once();
+        if (!stats_kept_path.empty()) app.call_after_next_frame([this] { _keep_drawn_previews(); });
+    });
 }
 
 void GameController::_keep_drawn_previews() {
@@ -198,7 +213,7 @@ void GameController::_refresh_statistics() {
     // Pictures kept from an earlier start are what a drawing would give: they stand for the whole
     // run, and opening the dialog costs no drawing (the first one of a run would compile the 3D
     // shaders' variants: 50 ms where the dialog opens).
-    if (stats_previews_adopted) return;
+    if (stats_previews_adopted || stats_previews_held) return;
     for (const auto& view : stats_previews) view->render_once();
 }
 

@@ -3,7 +3,7 @@
 # first menu frame against a bare WebGL2 page, processor time at rest, a round's frame rate against the
 # native game's. Needs build/web (scripts/web.sh) and the native release build's bench_round; the
 # native round runs on $DISPLAY or an Xvfb of its own.
-#   bash scripts/web_bench.sh [--runs=N] [--json=FILE]
+#   bash scripts/web_bench.sh [--runs=N] [--json=FILE] [--only=startup]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ -f build/web/index.html || -n "${MERVAK_WEB_DIR:-}" ]] || { echo "web_bench.sh: no build/web (run scripts/web.sh)" >&2; exit 1; }

@@ -85,11 +85,18 @@
   window.addEventListener('pagehide', function () { away(true); });
   window.addEventListener('pageshow', function () { if (!document.hidden) away(false); });
 
+  // The phone layout's classroom is a package of its own, which only that layout reads: its loader
+  // runs first, so the game starts with it in place like the rest of its data.
   function loadGame() {
-    var script = document.createElement('script');
-    script.src = 'mervak.js';
-    script.onerror = function () { fail('Не удалось загрузить игру. Обновите страницу.', 'mervak: mervak.js did not load'); };
-    document.body.appendChild(script);
+    var scripts = ['mervak.js'];
+    if (phone.layout === 'phone' || args.indexOf('--test-android-layout') >= 0) scripts.unshift('mervak_phone_classroom.js');
+    scripts.forEach(function (name) {
+      var script = document.createElement('script');
+      script.src = name;
+      script.async = false;  // in order
+      script.onerror = function () { fail('Не удалось загрузить игру. Обновите страницу.', 'mervak: ' + name + ' did not load'); };
+      document.body.appendChild(script);
+    });
   }
 
   // The service worker keeps one whole build. A newer one that finished installing while the old

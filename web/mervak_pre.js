@@ -78,6 +78,9 @@ Module['mervakFrameDrawn'] = function (frames) {
   var fields = {frames: frames};
   if (!mervakFirstFrame) {
     mervakFirstFrame = true;
+    // The frame counts as drawn once the GPU has drawn it, not once its commands are queued: one
+    // pixel read back waits for that (the floor page times its frame the same way).
+    if (typeof GLctx !== 'undefined' && GLctx) GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
     fields.firstFrameMs = performance.now();
   }
   mervakReport(fields);

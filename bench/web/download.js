@@ -15,7 +15,8 @@ function filesByPart(dir) {
   const parts = {};
   for (const name of fs.readdirSync(dir)) {
     const file = path.join(dir, name);
-    if (!fs.statSync(file).isFile()) continue;
+    // The phone layout's own package: the desktop page never fetches it.
+    if (!fs.statSync(file).isFile() || name.startsWith('mervak_phone.')) continue;
     const body = fs.readFileSync(file);
     const p = (parts[partOf(name)] ||= { raw: 0, gzip: 0, files: [] });
     p.raw += body.length;

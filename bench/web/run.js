@@ -1,7 +1,7 @@
 // The browser build's figures, in one run side by side with their references: the download by part,
 // navigation to the first menu frame against the floor page (cold and warm), the processor time at
 // rest in the menu, and a round's frame rate against the native game's.
-//   node bench/web/run.js [--runs=N] [--json=FILE]   (scripts/web_bench.sh sets up what it needs)
+//   node bench/web/run.js [--runs=N] [--json=FILE] [--only=startup]   (scripts/web_bench.sh sets it up)
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -15,8 +15,16 @@ const { browserFps, nativeFps } = require('./round_fps');
 const arg = (name, dflt) => (process.argv.find((a) => a.startsWith(`--${name}=`)) || '').split('=')[1] || dflt;
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
 
+function printStartup(startup, runs) {
+  for (const cache of ['cold', 'warm']) {
+    const s = startup[cache];
+    console.log(`first menu frame, ${cache}: game ${s.game.toFixed(0)} ms, floor ${s.floor.toFixed(0)} ms, ratio ${s.ratio.toFixed(2)} (goal <= 2.0; median of ${runs})`);
+  }
+}
+
 async function main() {
   const runs = Number(arg('runs', 5));
+  const only = arg('only');  // --only=startup: the first frame alone
   const webDir = path.resolve(process.env.MERVAK_WEB_DIR || path.join(h.PROJECT, 'build', 'web'));
   const benchRound = process.env.MERVAK_BENCH_ROUND || path.join(h.PROJECT, 'build', 'release', 'bench', 'bench_round');
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'mervak_web_bench.'));
@@ -25,12 +33,17 @@ async function main() {
   const result = { webDir };
   let browser;
   try {
-    // Download, then the first frame: one browser, its cache emptied before each cold load.
+    // Download, then the first frame (a fresh browser for each cold load).
     result.files = filesByPart(webDir);
+    if (only === 'startup') {
+      result.startup = await startup.measure(scratch, game.url, floor.url, runs);
+      printStartup(result.startup, runs);
+      return;
+    }
     browser = await h.launch(path.join(scratch, 'profile'));
     result.wire = await wireBytes(browser, game.url,
       () => h.waitReport(browser, 'the first frame', 120000, (r) => r.firstFrameMs > 0));
-    result.startup = await startup.measure(browser, game.url, floor.url, runs);
+    result.startup = await startup.measure(scratch, game.url, floor.url, runs);
     result.rest = {
       game: await atRest(browser, game.url, { ready: () => h.waitRest(browser, 60000) }),
       floor: await atRest(browser, floor.url, { ready: () => h.waitRest(browser, 60000) }),
@@ -63,10 +76,7 @@ async function main() {
       `${kb(result.wire[part] || 0).padStart(10)} sent by web/serve.py   (${f[part].files.join(', ')})`);
   }
   console.log(`  total  ${kb(total('raw')).padStart(10)} stored, ${kb(total('gzip')).padStart(10)} gzipped, ${kb(wireTotal).padStart(10)} sent`);
-  for (const cache of ['cold', 'warm']) {
-    const s = result.startup[cache];
-    console.log(`first menu frame, ${cache}: game ${s.game.toFixed(0)} ms, floor ${s.floor.toFixed(0)} ms, ratio ${s.ratio.toFixed(2)} (goal <= 2.0; median of ${runs})`);
-  }
+  printStartup(result.startup, runs);
   console.log(`processor at rest over 10 s: game menu ${result.rest.game.toFixed(1)} % of a core, floor page ${result.rest.floor.toFixed(1)} % (goal < 2 %)`);
   console.log(`round at 501x924: Chromium ${result.fps.web.toFixed(1)} fps (the browser busy ${result.fps.cores.toFixed(1)} cores), ` +
     `native ${result.fps.native.toFixed(1)} fps, ratio ${result.fps.ratio.toFixed(2)}, ` +

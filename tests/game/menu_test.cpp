@@ -323,6 +323,11 @@ TEST(Statistics, PreviewsAreAskedForInTheMenuAndFrozenForTheRound) {
         return std::all_of(c.stats_previews.begin(), c.stats_previews.end(),
                            [mode](const auto& v) { return v->update_mode() == mode; });
     };
+    // Held while the first menu frame goes out, asked for by the frame after it.
+    EXPECT_TRUE(all(OffscreenView::UpdateMode::Frozen));
+    c._show_menu();
+    EXPECT_TRUE(all(OffscreenView::UpdateMode::Frozen));
+    g.frames(0.05);
     EXPECT_TRUE(all(OffscreenView::UpdateMode::Once));
     c._start_game();
     EXPECT_TRUE(all(OffscreenView::UpdateMode::Frozen));

@@ -91,8 +91,15 @@ TEST_F(MenuScreens, PreviewsAreDrawnOnceWhenAskedAndNeverDuringARound) {
     GameController& c = *game_;
     const std::vector<std::uint64_t> none(7, 0), once(7, 1), twice(7, 2), thrice(7, 3);
     EXPECT_EQ(renders(), none);
+    // The first menu frame goes out without them; the next draws them although the dialog is
+    // hidden, before Play opens, and they are kept.
+    app_->step_frame(1.0 / 60.0);
+    EXPECT_EQ(renders(), none);
+    EXPECT_TRUE(c.play_button->disabled());
+    app_->step_frame(1.0 / 60.0);
+    EXPECT_EQ(renders(), once);
+    EXPECT_TRUE(c.play_button->disabled());
     frames(0.2);
-    // Drawn at the first frame although the dialog is hidden, then kept.
     EXPECT_EQ(renders(), once);
     for (const auto& view : c.stats_previews) {
         // Something lit in the middle of a transparent picture.
