@@ -64,6 +64,13 @@ function(mervak_test_folder name dir)
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
+  # The sanitizer and clang runs build and run the unit tests alone.
+  if(ARG_LABEL STREQUAL "unit")
+    if(NOT TARGET unit_tests)
+      add_custom_target(unit_tests)
+    endif()
+    add_dependencies(unit_tests ${name})
+  endif()
   # The drivers and the data folder come from tests/test_environment.cpp: this CMake splits a list of
   # ENVIRONMENT entries given here, so only the first would reach the tests.
   gtest_discover_tests(${name}

@@ -11,6 +11,6 @@ cxx=$(command -v clang++-14 || command -v clang++)
 
 CC=$cc CXX=$cxx cmake -S . -B build/clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERVAK_BUILD_BENCH=OFF \
   -DMERVAK_BUILD_TOOLS=OFF >/dev/null
-cmake --build build/clang -j"$jobs"
+cmake --build build/clang -j"$jobs" --target unit_tests
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   ctest --test-dir build/clang --output-on-failure -j"$jobs" -L unit

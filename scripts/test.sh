@@ -36,7 +36,7 @@ ctest --test-dir build/release --output-on-failure -j"$jobs" "${skip[@]}"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMERVAK_SANITIZE=ON -DMERVAK_BUILD_BENCH=OFF \
       -DMERVAK_BUILD_TOOLS=OFF >/dev/null
-cmake --build build/sanitize -j"$jobs"
+cmake --build build/sanitize -j"$jobs" --target unit_tests
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -L unit
 
