@@ -1,5 +1,6 @@
 // Pictures of the browser build to look at, taken as a player gets there with the mouse: the menu, a
-// round with the collar swept open, the statistics dialog, the result screen.
+// round with the collar swept open, the statistics dialog, the result screen, and, played by the bot of
+// finisher.js, the mogg finisher with its eye bar and the "Победа!" result after it.
 //   NODE_PATH=$(bash tests/web/install_deps.sh) node bench/web/screenshots.js [OUT_DIR] [--dpr=N]
 // OUT_DIR defaults to /tmp/mervak_web_shots.
 'use strict';
@@ -8,6 +9,7 @@ const path = require('node:path');
 const h = require('../../tests/web/harness');
 const L = require('../../tests/web/desktop_layout');
 const { startRound, sweepCollar, waitScreen } = require('../../tests/web/round');
+const { playToFinisher } = require('./finisher');
 
 async function main() {
   const out = path.resolve(process.argv.slice(2).find((a) => !a.startsWith('--')) || '/tmp/mervak_web_shots');
@@ -45,6 +47,17 @@ async function main() {
     await waitScreen(browser, 'menu', 20000);
     await h.waitRest(browser, 20000);
     await shot('menu_banked');
+    await h.mouse(browser, 'mouseMoved', 2, 2, false);
+    const won = await playToFinisher(browser, {
+      atFinisher: async () => {
+        await h.sleep(1400);  // the slow-down, then the eye bar and the view's shake
+        await shot('finisher');
+        await waitScreen(browser, 'result', 30000);  // the mogg sound ends the round
+        await h.sleep(2500);
+        await shot('result_victory');
+      },
+    });
+    console.log(`the finisher after ${won.attempts} tries, ${won.minutes.toFixed(1)} minutes of play`);
     console.log('console:\n' + h.consoleText(browser));
   } finally {
     await h.close(browser);
