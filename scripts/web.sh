@@ -25,6 +25,7 @@ export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
 
 b=$root/build/web-cmake
 out=$root/build/web
+mkdir -p "$b"
 # -O2: measured against -Os and -O3 in the README's browser section.
 emcmake cmake -S "$root" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
