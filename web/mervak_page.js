@@ -114,10 +114,19 @@
   // anything of the game: the old build's cache is gone with it.
   var startedUnder = workers.controller;
   workers.addEventListener('controllerchange', function () { if (startedUnder && !loading) location.reload(); });
-  workers.register('service_worker.js').then(function (registration) {
-    if (!registration.waiting) sessionStorage.removeItem('mervak-take-over');
-    if (!(registration.waiting && startedUnder)) return loadOnce();
-    registration.waiting.postMessage('mervak-take-over');
+  // The worker is registered, or its build checked against the host's, once the first menu frame is
+  // drawn: installing fetches every file of the build, which must not compete with the page's own first
+  // load, and by then the page's files lie in the browser's cache for it to revalidate, not fetch again.
+  window.Module.mervakFirstFrameDrawn = function () {
+    workers.register('service_worker.js').catch(function (error) {
+      console.error('mervak: the service worker was not registered: ' + error);
+    });
+  };
+  workers.getRegistration().then(function (registration) {
+    var waiting = registration && registration.waiting;
+    if (!waiting) sessionStorage.removeItem('mervak-take-over');
+    if (!(waiting && startedUnder)) return loadOnce();
+    waiting.postMessage('mervak-take-over');
     // A take-over can take seconds on a busy phone (the worker starts, the old cache goes). Loading the
     // old build meanwhile could meet its cache gone half-way, so the page waits; a worker that never
     // takes over is asked once more by a fresh start, and after that the game starts as it is.
@@ -128,7 +137,7 @@
       location.reload();
     }, 30000);
   }, function (error) {
-    console.error('mervak: the service worker was not registered: ' + error);
+    console.error('mervak: the service worker could not be asked for: ' + error);
     loadOnce();
   });
 })();

@@ -82,6 +82,7 @@ Module['mervakFrameDrawn'] = function (frames) {
     // pixel read back waits for that (the floor page times its frame the same way).
     if (typeof GLctx !== 'undefined' && GLctx) GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
     fields.firstFrameMs = performance.now();
+    if (Module['mervakFirstFrameDrawn']) Module['mervakFirstFrameDrawn']();
   }
   mervakReport(fields);
 };

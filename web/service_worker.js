@@ -9,7 +9,9 @@ const CACHE = 'mervak-' + BUILD;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((f) => new Request(f, {cache: 'reload'})))));
+    // Checked against the host, so the browser's copies of what the page has just loaded answer "not
+    // modified" instead of coming down again.
+    cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'})))));
 });
 
 self.addEventListener('activate', (event) => {

@@ -16,7 +16,7 @@ function filesByPart(dir) {
   for (const name of fs.readdirSync(dir)) {
     const file = path.join(dir, name);
     // The phone layout's own package: the desktop page never fetches it.
-    if (!fs.statSync(file).isFile() || name.startsWith('mervak_phone.')) continue;
+    if (!fs.statSync(file).isFile() || name.startsWith('mervak_phone_classroom.')) continue;
     const body = fs.readFileSync(file);
     const p = (parts[partOf(name)] ||= { raw: 0, gzip: 0, files: [] });
     p.raw += body.length;
