@@ -27,14 +27,6 @@ std::string errno_fault(int error) {
 
 #ifdef _WIN32
 
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
 using Stat = struct _stat64;
 bool is_regular(const Stat& st) { return (st.st_mode & _S_IFMT) == _S_IFREG; }
 const char* kind_of(const Stat& st) {

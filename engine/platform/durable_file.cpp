@@ -27,18 +27,6 @@ namespace mervak {
 
 #ifdef _WIN32
 
-namespace {
-
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-}  // namespace
-
 bool write_new_file(const std::string& path, std::string_view bytes, bool to_disk) {
     const std::wstring name = wide(path);
     if (_wunlink(name.c_str()) != 0 && errno != ENOENT) return false;

@@ -17,15 +17,7 @@ namespace {
 using Phase = GameController::MoggPhase;
 
 // The round's screens with the HUD (its pause and finish buttons) and the finisher's sound and bar.
-struct AwayGame : RoundGame {
-    AwayGame() {
-        EXPECT_TRUE(c._create_catch_sound()) << c.startup_error;
-        EXPECT_TRUE(c._create_mogged_tag()) << c.startup_error;
-        EXPECT_TRUE(c._create_mogg_sound()) << c.startup_error;
-        EXPECT_TRUE(c._create_hud()) << c.startup_error;
-        c._layout_viewport();
-        settle();
-    }
+struct AwayGame : FinisherGame {
     // One item falling from the top, in the middle of the stream.
     void drop_one() { c._spawn_item(7, 0.0, 4.0); }
     double first_item_height() const { return c.active_items.at(0)->node->position().y; }

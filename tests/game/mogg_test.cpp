@@ -16,21 +16,10 @@
 namespace mervak {
 namespace {
 
-using test::RoundGame;
 using test::shown;
 using Phase = GameController::MoggPhase;
 
-// The small-data round with the finisher's own eye bar and sting, and the HUD whose buttons start
-// it and finish rounds.
-struct MoggGame : RoundGame {
-    MoggGame() {
-        EXPECT_TRUE(c._create_catch_sound()) << c.startup_error;
-        EXPECT_TRUE(c._create_mogged_tag()) << c.startup_error;
-        EXPECT_TRUE(c._create_mogg_sound()) << c.startup_error;
-        EXPECT_TRUE(c._create_hud()) << c.startup_error;
-        c._layout_viewport();
-        settle();
-    }
+struct MoggGame : test::FinisherGame {
     // A round whose aura is `aura` exactly, with nothing in flight: 57 catches make 203.
     void start_with_aura(std::int64_t aura) {
         start_at(57);

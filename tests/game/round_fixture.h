@@ -103,6 +103,19 @@ struct RoundGame : Game {
     std::int64_t bank_on_disk() const { return load_total(c.save_path); }
 };
 
+// The small-data round with the finisher's own eye bar and sting, and the HUD whose buttons start
+// it and finish rounds.
+struct FinisherGame : RoundGame {
+    FinisherGame() {
+        EXPECT_TRUE(c._create_catch_sound()) << c.startup_error;
+        EXPECT_TRUE(c._create_mogged_tag()) << c.startup_error;
+        EXPECT_TRUE(c._create_mogg_sound()) << c.startup_error;
+        EXPECT_TRUE(c._create_hud()) << c.startup_error;
+        c._layout_viewport();
+        settle();
+    }
+};
+
 // On screen: the control exists and it and every parent are visible.
 inline bool shown(const Control* control) { return control && control->is_visible_in_tree(); }
 
