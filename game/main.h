@@ -107,6 +107,7 @@ public:
     void _configure_window();
     bool _load_character();
     void _create_lights();
+    bool _load_after_first_frame();
     void _schedule_mogg_warm_up();
     // Every built-in 3D variant the game can draw with, compiled before Play is enabled (the scene,
     // the litter of every kind, the previews): false with startup_error naming the shader when one

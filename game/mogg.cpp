@@ -125,6 +125,11 @@ void GameController::_pause_mogg_sound(bool paused) {
 // scene under the menu's screen as well, so the first round's frame finds the classroom, Dunvel
 // and the HUD ready too.
 void GameController::_warm_mogg_effect() {
+    if (!_load_after_first_frame()) {
+        std::fprintf(stderr, "mervak: %s\n", startup_error.c_str());
+        app.quit(1);
+        return;
+    }
     if (!in_menu || !mogg_audio || !mogged_tag) {
         _enable_play_when_built();
         return;

@@ -94,7 +94,8 @@ std::future<Preload> start_preload(bool detail_levels) {
         out.models = load_models(character, detail_levels);
         for (auto& loaded : items.get()) out.models.push_back(std::move(loaded));
         std::tie(out.collar, out.guard) = rig.get();
-        out.mogg_sound = sound.get();
+        // With no thread to decode it on, the sting waits until the menu is on the screen.
+        if (MERVAK_THREADS) out.mogg_sound = sound.get();
         std::tie(out.fonts, out.mogg_logo) = fonts.get();
         return out;
     });

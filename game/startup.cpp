@@ -79,8 +79,6 @@ bool GameController::start_up() {
     _create_lights();
     if (!_load_interface_fonts()) return false;
     if (!_create_hud()) return false;
-    if (!_create_catch_sound()) return false;
-    if (!_create_mogg_sound()) return false;
     _create_grenade_warning();
     _create_game_over_screen();
     if (!_create_explosion_player()) return false;
@@ -95,6 +93,8 @@ bool GameController::start_up() {
     // The boxes place their children at the end of a frame; the interface built above settles now,
     // so the very first frame shows the menu laid out rather than piled into a corner.
     app.run_deferred();
+    // Without a display nothing is drawn first: what the warm-up would load is loaded now.
+    if (app.display_name() == "headless" && !_load_after_first_frame()) return false;
     _schedule_mogg_warm_up();
     _schedule_scripted_runs();
     return true;
@@ -155,12 +155,23 @@ void GameController::_create_lights() {
     }
 }
 
+// What the menu's first frame does not show waits until it is drawn, and is loaded first thing in the
+// warm-up, still before Play: the round's two sounds (on a software renderer in a browser, their
+// decoding and the audio device's opening held the first frame back by 40 to 90 ms). A file
+// that fails to load still stops the game, with the line start-up would have given.
+bool GameController::_load_after_first_frame() {
+    if (mogg_audio) return true;
+    return _create_catch_sound() && _create_mogg_sound();
+}
+
 // Play waits until the finisher has been drawn once behind the menu, so its first use does not stall;
 // without a display there is nothing to warm.
 void GameController::_schedule_mogg_warm_up() {
     if (app.display_name() == "headless") return;
     _set_play_enabled(false);
-    app.tree().call_deferred([this] { _warm_mogg_effect(); });
+    // From the frame after the first: a browser shows a frame only once the turn that drew it is
+    // over, and the sounds loaded at the start of the warm-up would hold the menu back.
+    app.tree().call_deferred([this] { app.call_after_next_frame([this] { _warm_mogg_effect(); }); });
 }
 
 }  // namespace mervak

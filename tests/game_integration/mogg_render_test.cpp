@@ -84,7 +84,9 @@ TEST_F(MoggScreens, TheWarmUpShowsTheBarForTwoDrawnFramesBehindTheMenuAndPutsItA
     GameController& c = *game_;
     ASSERT_TRUE(c.in_menu);
     EXPECT_TRUE(c.play_button->disabled());
-    app_->step_frame(1.0 / 60.0);  // the warm-up is deferred to this frame's end
+    app_->step_frame(1.0 / 60.0);  // the menu's first frame: the sounds wait until it is shown
+    EXPECT_FALSE(c.mogg_audio) << "loaded after the first frame";
+    app_->step_frame(1.0 / 60.0);  // the warm-up starts at this frame's end
     EXPECT_TRUE(c.mogged_tag->visible());
     EXPECT_TRUE(c.mogg_audio->playing());
     EXPECT_EQ(c.mogg_audio->volume_db(), -std::numeric_limits<double>::infinity()) << "silent";

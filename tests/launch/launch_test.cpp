@@ -149,6 +149,30 @@ TEST(Launch, AShaderVariantThatDoesNotBuildStopsTheGameBeforePlay) {
     EXPECT_EQ(said[0].rfind("mervak: " + vertex.string() + ": ", 0), 0u) << said[0];
 }
 
+// The round's sounds load after the menu's first frame: a spoiled one still stops the game before
+// Play, with one line naming it (an MP3 cut short still plays what it has, so this one is no sound at all).
+TEST(Launch, ASpoiledSoundStopsTheGameBeforePlayNamingIt) {
+    for (const char* file : {"catch.mp3", "mogged.ogg"}) {
+        SCOPED_TRACE(file);
+        Scratch root;
+        fs::create_directories(root / "assets");
+        for (const auto& entry : fs::directory_iterator(SOURCE + "/assets"))
+            if (entry.path().filename() != "audio") fs::create_symlink(entry.path(), root / ("assets/" + entry.path().filename().string()));
+        fs::copy(SOURCE + "/assets/audio", root / "assets/audio");
+        const fs::path damaged = root / "assets/audio" / file;
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << "not a sound";
+        fs::create_symlink(SOURCE + "/engine/render/shaders", root / "engine_shaders");
+        if (fs::exists(SOURCE + "/shaders")) fs::create_symlink(SOURCE + "/shaders", root / "shaders");
+
+        const Outcome r = run("env MERVAK_DATA_DIR=" + root.path().string() + " XDG_DATA_HOME=" + root.path().string() +
+                              " XDG_CACHE_HOME=" + (root / "cache").string() + " " + GAME + " --frames=8");
+        EXPECT_EQ(r.status, 1) << r.output;
+        const auto said = game_lines(r.output);
+        ASSERT_EQ(said.size(), 1u) << r.output;
+        EXPECT_EQ(said[0].rfind("mervak: " + damaged.string() + ": ", 0), 0u) << said[0];
+    }
+}
+
 // A data root of our own holding copies of the packaged data, so that any file in it may be damaged.
 void copy_data(const fs::path& root) {
     fs::copy(SOURCE + "/assets", root / "assets", fs::copy_options::recursive);
