@@ -377,6 +377,7 @@ public:
     bool _create_mogg_sound();
     void _warm_mogg_effect();
     void _enable_play_when_built();
+    void _stop_before_play();
     // From the mogg button; then every tick while it runs; the sting with the application's pause.
     void _begin_mogg();
     void _step_mogg(double delta);

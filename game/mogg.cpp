@@ -125,11 +125,7 @@ void GameController::_pause_mogg_sound(bool paused) {
 // scene under the menu's screen as well, so the first round's frame finds the classroom, Dunvel
 // and the HUD ready too.
 void GameController::_warm_mogg_effect() {
-    if (!_load_after_first_frame()) {
-        std::fprintf(stderr, "mervak: %s\n", startup_error.c_str());
-        app.quit(1);
-        return;
-    }
+    if (!_load_after_first_frame()) return _stop_before_play();
     if (!in_menu || !mogg_audio || !mogged_tag) {
         _enable_play_when_built();
         return;
@@ -153,15 +149,16 @@ void GameController::_warm_mogg_effect() {
     });
 }
 
-// Play only once every 3D variant has been built; one that does not build ends the game here, with
-// the line start-up would have given.
+// Play only once every 3D variant has been built; one that does not build ends the game here.
 void GameController::_enable_play_when_built() {
-    if (!_build_scene_variants()) {
-        std::fprintf(stderr, "mervak: %s\n", startup_error.c_str());
-        app.quit(1);
-        return;
-    }
+    if (!_build_scene_variants()) return _stop_before_play();
     _set_play_enabled(true);
+}
+
+// What the warm-up found wrong ends the game before Play, with the line start-up would have given.
+void GameController::_stop_before_play() {
+    std::fprintf(stderr, "mervak: %s\n", startup_error.c_str());
+    app.quit(1);
 }
 
 }  // namespace mervak

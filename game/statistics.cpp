@@ -105,12 +105,10 @@ void GameController::_adopt_kept_previews() {
     stats_kept_path = folder + "/statistics_previews.bin";
     auto kept = load_kept_pictures(stats_kept_path, stats_kept_key, stats_previews.size(), STAT_PREVIEW_SIZE,
                                    STAT_PREVIEW_SIZE);
-    if (kept) {
-        for (std::size_t i = 0; i < kept->size(); ++i) stats_previews[i]->adopt_picture(std::move((*kept)[i].rgba));
-        stats_previews_adopted = true;
-        return;
-    }
     // Not kept yet, or stale: they are drawn after the first frame, and kept right after that.
+    if (!kept) return;
+    for (std::size_t i = 0; i < kept->size(); ++i) stats_previews[i]->adopt_picture(std::move((*kept)[i].rgba));
+    stats_previews_adopted = true;
 }
 
 // The previews are only seen in the statistics dialog, so the first menu frame goes out without

@@ -70,13 +70,14 @@ bool not_older(const std::string& file, const std::string& than) {
 
 // The temporary file holds a save that was cut short before its last rename (a crash, or something
 // that is not a file standing at the progress file's name): it is the newest state when it is complete
-// (it reads as valid) and the progress file did not load or is not newer. Only the progress file itself
+// (it reads as valid) and the progress file does not load or is not newer. Only the progress file itself
 // is compared: a save writes the backup after the temporary file, so a backup is newer in every save cut
-// short between the two renames.
-std::optional<ProgressRecord> unfinished_save(const std::string& path, bool current_loaded) {
+// short between the two renames. The progress file is read only when there is such a temporary file,
+// so an ordinary save pays one failed open for this.
+std::optional<ProgressRecord> unfinished_save(const std::string& path) {
     const std::string tmp = path + ".tmp";
     auto record = read_progress(tmp);
-    if (!record || (current_loaded && !not_older(tmp, path))) return std::nullopt;
+    if (!record || (!not_older(tmp, path) && read_progress(path))) return std::nullopt;
     return record;
 }
 
@@ -163,9 +164,8 @@ std::optional<ProgressRecord> read_progress(const std::string& path) {
 }
 
 ProgressRecord load_progress(const std::string& path) {
-    const auto current = read_progress(path);
-    if (auto record = unfinished_save(path, current.has_value())) return *record;
-    if (current) return *current;
+    if (auto record = unfinished_save(path)) return *record;
+    if (auto record = read_progress(path)) return *record;
     if (auto record = read_progress(path + ".backup")) return *record;
     return ProgressRecord{0, empty_counts()};
 }
@@ -198,7 +198,7 @@ bool save_progress(const std::string& path, int64_t total, const StatCounts& cou
     // new one is about to replace: it is finished first, so no moment of this save has less on the disk
     // than the last start loaded. When it cannot be (a folder that cannot be moved), the state in memory,
     // which holds it, goes into the temporary file again.
-    if (unfinished_save(path, read_progress(path).has_value())) put_in_place(path, tmp);
+    if (unfinished_save(path)) put_in_place(path, tmp);
     if (!write_new_file(tmp, progress_json(total, clean))) return false;
     return put_in_place(path, tmp);
 }

@@ -103,7 +103,7 @@ void App::run_in_browser(const std::function<void(int)>& at_end) {
     loop.at_end = at_end;
     loop.last_ms = emscripten_get_now();
     page_listen_for_input();
-    // Never returns: the page calls frame_callback from here on, and main's locals stay as they are.
+    // Never returns: the page calls browser_frame from here on, and main's locals stay as they are.
     emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->browser_frame(); }, this, 0, 1);
 }
 

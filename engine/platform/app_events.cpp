@@ -94,8 +94,8 @@ void App::handle_sdl_event(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     // Mouse positions arrive in window units; the game works in view units.
     const glm::ivec2 win = window_size();
-    const glm::dvec2 drawable = view_size();
-    const glm::dvec2 scale{win.x > 0 ? drawable.x / win.x : 1.0, win.y > 0 ? drawable.y / win.y : 1.0};
+    const glm::dvec2 view = view_size();
+    const glm::dvec2 scale{win.x > 0 ? view.x / win.x : 1.0, win.y > 0 ? view.y / win.y : 1.0};
     InputEvent ev;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -134,13 +134,13 @@ void App::handle_sdl_event(const void* raw) {
         case SDL_FINGERMOTION: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse pretending to be a finger
             // Finger positions are fractions of the window.
-            ev.position = glm::dvec2(double(e.tfinger.x) * drawable.x, double(e.tfinger.y) * drawable.y);
+            ev.position = glm::dvec2(double(e.tfinger.x) * view.x, double(e.tfinger.y) * view.y);
             const std::int64_t finger = e.tfinger.fingerId;
             if (e.type == SDL_FINGERMOTION) {
                 ev.kind = InputKind::TouchDrag;
                 ev.touch_index = touch_index_for(finger, false);
                 if (ev.touch_index < 0) return;  // a finger that went down before we were listening
-                ev.relative = glm::dvec2(double(e.tfinger.dx) * drawable.x, double(e.tfinger.dy) * drawable.y);
+                ev.relative = glm::dvec2(double(e.tfinger.dx) * view.x, double(e.tfinger.dy) * view.y);
             } else {
                 ev.kind = InputKind::TouchPress;
                 ev.pressed = e.type == SDL_FINGERDOWN;
