@@ -13,53 +13,69 @@ before(async () => { scratch = h.scratchDir('phone_round'); server = await h.ser
 after(async () => { if (server) await server.close(); });
 
 const SAVES = '/home/web_user/.local/share/mervak';
-// Catches in the progress file the game has written (in the page's memory); -1 while there is none.
-const catchesOf = (text) => {
-  if (!text) return -1;
-  const counts = JSON.parse(text).counts || {};
-  return Object.values(counts).reduce((s, v) => s + (Number(v) || 0), 0);
+// The catch counters in the progress file the game has written (in the page's memory); {} while there is none.
+const countsWritten = async (browser) => {
+  const text = await h.evaluate(browser, `(() => {
+    try { return Module.FS.readFile('${SAVES}/progress.json', { encoding: 'utf8' }); } catch { return null; } })()`);
+  return text ? JSON.parse(text).counts || {} : {};
 };
-const written = async (browser) => catchesOf(await h.evaluate(browser, `(() => {
-  try { return Module.FS.readFile('${SAVES}/progress.json', { encoding: 'utf8' }); } catch { return null; } })()`));
+const sum = (counts) => Object.values(counts).reduce((s, v) => s + (Number(v) || 0), 0);
 
-test('a finger dragged from the collar opens it and a catch is counted', { timeout: 200000 }, async () => {
+// The collar's part of the round: held open by one finger, kept open through a second finger, let go
+// off the bottom of the screen, then held open until something is caught. A grenade the opening
+// seconds happen to drop into the collar ends the round before its checks are done (a trap drops one
+// right above a cap): then the round says nothing, and a fresh page plays another (`null`).
+async function collarRound(browser, scratch) {
+  await h.navigate(browser, h.gameUrl(server));
+  await h.waitRest(browser, 90000);
+  await P.tap(browser, P.play.x, P.play.y);
+  await P.waitScreen(browser, 'round', 20000);
+  const start = await countsWritten(browser);
+  const grenadeCaught = async () => ((await countsWritten(browser)).grenade || 0) > (start.grenade || 0);
+  await h.sleep(1500);  // the HUD settles
+  const collarArea = { x: 120, y: 690, width: 150, height: 60 };
+  const closed = h.meanColour(await P.shot(browser), collarArea);
+  const far = (a, b) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
+  // One finger holds the collar open; a second comes and goes and changes nothing...
+  const last = await P.sweepCollar(browser, 1200);
+  const open = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_open.png')), collarArea);
+  await h.touch(browser, 'touchStart', [{ ...last, id: 0 }, { x: 60, y: 500, id: 1 }]);
+  await h.sleep(100);
+  await h.touch(browser, 'touchEnd', [{ x: 60, y: 500, id: 1 }]);
+  await h.sleep(300);
+  const held = h.meanColour(await P.shot(browser), collarArea);
+  // ...until the first is dragged off the bottom of the screen and lifted there.
+  await h.touch(browser, 'touchMove', [{ x: 195, y: 900, id: 0 }]);
+  await h.touch(browser, 'touchEnd', [{ x: 195, y: 900, id: 0 }]);
+  await h.sleep(1500);  // the collar springs back
+  const after = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_let_go.png')), collarArea);
+  if (await grenadeCaught()) return null;
+  assert.ok(far(open, closed) > 30, `the collar held by the finger is not open (${open}; closed: ${closed})`);
+  assert.ok(far(held, closed) > 30, `a second finger let the collar go (${held})`);
+  assert.ok(far(after, closed) < 10, `the collar stayed open after the finger was lifted (${after}; closed: ${closed})`);
+
+  // Held open long enough, it catches: whatever was caught since the round began counts, the
+  // opening seconds' catches too.
+  let caught = false;
+  let polls = 0;
+  await P.sweepCollar(browser, 60000, {
+    step: async () => { if (++polls % 10 === 0) caught = sum(await countsWritten(browser)) > sum(start); },
+    stop: () => caught,
+  });
+  await h.touch(browser, 'touchEnd', []);
+  if (!caught) caught = sum(await countsWritten(browser)) > sum(start);
+  const img = await P.shot(browser, path.join(scratch, 'collar_swept.png'));
+  assert.ok(caught, `a minute of the collar held open caught nothing (counters at the round's start: `
+    + `${JSON.stringify(start)}, now: ${JSON.stringify(await countsWritten(browser))}; screen: ${P.screenOf(img)})`);
+  return true;
+}
+
+test('a finger dragged from the collar opens it and a catch is counted', { timeout: 400000 }, async () => {
   const browser = await h.launch(path.join(scratch, 'profile'), { phone: true });
   try {
-    await h.navigate(browser, h.gameUrl(server));
-    await h.waitRest(browser, 90000);
-    await P.tap(browser, P.play.x, P.play.y);
-    await P.waitScreen(browser, 'round', 20000);
-    await h.sleep(1500);  // the HUD settles
-    const collarArea = { x: 120, y: 690, width: 150, height: 60 };
-    const closed = h.meanColour(await P.shot(browser), collarArea);
-    const far = (a, b) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
-    // One finger holds the collar open; a second comes and goes and changes nothing...
-    const last = await P.sweepCollar(browser, 1200);
-    const open = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_open.png')), collarArea);
-    assert.ok(far(open, closed) > 30, `the collar held by the finger is not open (${open}; closed: ${closed})`);
-    await h.touch(browser, 'touchStart', [{ ...last, id: 0 }, { x: 60, y: 500, id: 1 }]);
-    await h.sleep(100);
-    await h.touch(browser, 'touchEnd', [{ x: 60, y: 500, id: 1 }]);
-    await h.sleep(300);
-    const held = h.meanColour(await P.shot(browser), collarArea);
-    assert.ok(far(held, closed) > 30, `a second finger let the collar go (${held})`);
-    // ...until the first is dragged off the bottom of the screen and lifted there.
-    await h.touch(browser, 'touchMove', [{ x: 195, y: 900, id: 0 }]);
-    await h.touch(browser, 'touchEnd', [{ x: 195, y: 900, id: 0 }]);
-    await h.sleep(1500);  // the collar springs back
-    const after = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_let_go.png')), collarArea);
-    assert.ok(far(after, closed) < 10, `the collar stayed open after the finger was lifted (${after}; closed: ${closed})`);
-
-    // Held open long enough, it catches.
-    const before = await written(browser);
-    let caught = false;
-    let polls = 0;
-    await P.sweepCollar(browser, 60000, {
-      step: async () => { if (++polls % 10 === 0) caught = (await written(browser)) > Math.max(0, before); },
-      stop: () => caught,
-    });
-    await h.touch(browser, 'touchEnd', []);
-    assert.ok(caught, `a minute of the collar held open caught nothing (catches written: ${await written(browser)})`);
+    let played = null;
+    for (let round = 1; round <= 3 && !played; ++round) played = await collarRound(browser, scratch);
+    assert.ok(played, 'three rounds in a row caught a grenade before the collar was let go');
   } finally {
     await h.close(browser);
   }
