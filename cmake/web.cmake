@@ -5,7 +5,9 @@
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
 set_target_properties(mervak PROPERTIES SUFFIX ".js")
 target_link_options(mervak PRIVATE
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  # The game draws with WebGL 2's core alone: the context is made without switching on every
+  # extension the browser has (23 ms on a software renderer).
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
   # What SDL's audio asks of emscripten's JavaScript library (a file: the names begin with "$").
