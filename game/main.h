@@ -462,6 +462,7 @@ public:
     // The packaged picture of a rank: "assets/menu/level_<rank, spaces as underscores>.png".
     static std::string _level_portrait_path(const std::string& rank);
     bool _create_level_dialog();
+    bool _check_level_portraits();
     void _open_level();
     // The column and the actions as wide as the menu allows, up to 420 px.
     void _fit_menu_column();

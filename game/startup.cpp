@@ -109,6 +109,7 @@ bool GameController::_load_scene() {
     if (!_create_explosion_player()) return false;
     if (!_create_idle_hint()) return false;
     if (!_create_background_fill()) return false;
+    if (!_check_level_portraits()) return false;
     if (!_load_item_models()) return false;
     if (!_build_reachable_lanes()) return false;
     if (!_stage_stat_previews()) return false;

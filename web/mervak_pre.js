@@ -69,6 +69,7 @@ function mervakReportExit(code) {
       var page = window['mervak'];
       // A page that has already said why the game cannot run keeps saying so.
       mervakReport({exitCode: code, status: page && page.status === 'failed' ? 'failed' : 'exited'});
+      if (code !== 0 && Module['mervakStopped']) Module['mervakStopped'](code);
     });
   }, 0);
 }
@@ -131,4 +132,38 @@ Module['mervakRestSound'] = function (resting) {
 };
 ['mousedown', 'touchstart', 'touchend', 'keydown', 'pointerdown'].forEach(function (name) {
   document.addEventListener(name, mervakResumeSound, true);
+});
+
+// What the menu's first frame does not need comes in packages of their own (Module.mervakPackages,
+// each a .data with the list of its files in a .json beside it), fetched from the start beside the
+// game's own files and written into the file system once in. The game waits for them after its
+// first frame (App::packaged_data); a package that cannot be had stops it there, named.
+var mervakPackages = {waiting: 0, failure: ''};
+// The files go in once the game's memory is there: from its runs' first step on.
+var mervakFilesystemReady = new Promise(function (resolve) { Module['preRun'].push(resolve); });
+(Module['mervakPackages'] || []).forEach(function (name) {
+  mervakPackages.waiting++;
+  function got(response) {
+    if (!response.ok) throw new Error(response.url + ': ' + response.status + ' ' + response.statusText);
+    return response;
+  }
+  Promise.all([
+    fetch(name + '.json').then(got).then(function (response) { return response.json(); }),
+    fetch(name + '.data').then(got).then(function (response) { return response.arrayBuffer(); }),
+    mervakFilesystemReady,
+  ]).then(function (parts) {
+    var list = parts[0], bytes = parts[1];
+    if (bytes.byteLength !== list['remote_package_size']) {
+      throw new Error(bytes.byteLength + ' bytes where its list has ' + list['remote_package_size']);
+    }
+    list['files'].forEach(function (file) {
+      var path = file['filename'];
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(bytes, file['start'], file['end'] - file['start']));
+    });
+  }).catch(function (error) {
+    if (!mervakPackages.failure) mervakPackages.failure = name + '.data: could not be loaded (' + error.message + ')';
+  }).then(function () {
+    mervakPackages.waiting--;
+  });
 });
