@@ -118,6 +118,8 @@
   // anything of the game: the old build's cache is gone with it.
   var startedUnder = workers.controller;
   workers.addEventListener('controllerchange', function () { if (startedUnder && !loading) location.reload(); });
+  // A page no worker controls has no kept build to wait for: the game loads at once.
+  if (!startedUnder) loadOnce();
   // The worker is registered, or its build checked against the host's, once the first menu frame is
   // drawn: installing fetches every file of the build, which must not compete with the page's own first
   // load, and by then the page's files lie in the browser's cache for it to revalidate, not fetch again.
