@@ -4,8 +4,8 @@
 // models are read and parsed and given their detail levels (when something will draw them); beside
 // them, each on a worker of its own, the collar samples and the vest guard cache are read, the mogg
 // sting decoded, the fonts opened and the eye bar's lettering decoded. The workers touch nothing
-// shared; the main thread takes the results over once the window is up
-// (GameController::_take_preload). Whatever failed to load is simply left out, and start-up then
+// shared; the main thread takes the fonts over once the window is up, and the rest when it builds the
+// scene (GameController::_take_preload). Whatever failed to load is simply left out, and start-up then
 // loads it again itself and reports what is wrong.
 #include "engine/media/sound_decode.h"
 #include "game/collar_sample.h"

@@ -174,9 +174,9 @@ void GameController::_create_lights() {
 
 // What the menu's first frame does not show waits until it is drawn, and is loaded first thing in the
 // warm-up, still before Play: the scene where it could not be read beside the window, and the round's
-// two sounds (on a software renderer in a browser, their
-// decoding and the audio device's opening held the first frame back by 40 to 90 ms). A file
-// that fails to load still stops the game, with the line start-up would have given.
+// two sounds (on a software renderer in a browser, their decoding and the audio device's opening held
+// the first frame back by 40 to 90 ms). A file that fails to load still stops the game, with the line
+// start-up would have given.
 bool GameController::_load_after_first_frame() {
     if (!scene_loaded) {
         if (!_load_scene()) return false;
