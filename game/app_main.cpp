@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
     // opens a window or reads anything.
     if (!mervak::claim_player_progress(options)) return 0;
 
-    // The packaged data loads on a worker while the window and its GL context are being made.
+    // The packaged data loads on workers while the window and its GL context are being made; the
+    // start-up takes the fonts first, and the scene's data when it builds the scene.
+    auto fonts = mervak::start_font_preload();
     auto preload = mervak::start_preload(!options.headless);
     std::string error;
     auto app = mervak::App::create(options, error);
@@ -98,7 +100,8 @@ int main(int argc, char** argv) {
     // The game controller is the root of the only scene; its start-up applies the window rules.
     auto* game = app->tree().root().add_child(std::make_unique<mervak::GameController>(*app));
     app->set_delegate(game);
-    game->_take_preload(preload.get());
+    game->preloaded_fonts = fonts.get();
+    game->scene_preload = std::move(preload);
     if (!game->start_up()) {
         std::fprintf(stderr, "mervak: %s\n", game->startup_error.c_str());
         return 1;

@@ -105,19 +105,28 @@ void GameController::on_draw(int drawable_w, int drawable_h) {
 glm::dvec2 GameController::_viewport_size() const { return app.view_size(); }
 
 // The 3D renderer and the interface's, only with a display.
+// What the menu draws with: the screen and the interface.
 bool GameController::_create_renderers() {
     if (!app.has_gl()) return true;
     std::string error;
     renderer = std::make_unique<Renderer>();
+    renderer->init_screen(engine_shader_dir());
+    canvas = std::make_unique<CanvasRenderer>();
+    if (!canvas->init(error, engine_shader_dir())) return _fail(error);
+    return true;
+}
+
+// The 3D view's shaders, and every other shader the game can draw with, compile now, or start-up
+// stops naming the file.
+bool GameController::_create_scene_renderer() {
+    if (!renderer) return true;
+    std::string error;
     if (!renderer->init(engine_shader_dir(), data_path("shaders"), error)) return _fail(error);
     // The eye bar's lettering is kept loaded from the start, so the finisher waits for no compile.
     if (!renderer->preload_shader("mogged_logo", error)) return _fail(error);
-    canvas = std::make_unique<CanvasRenderer>();
-    if (!canvas->init(error, engine_shader_dir())) return _fail(error);
-    // Every shader the game can draw with compiles now, or start-up stops naming the file: the
-    // engine's own first (the widgets' shaders are built on its standard vertex stage, which is named
-    // itself when it is broken), then whatever the game's folder holds. What was built already is
-    // not built again.
+    // The engine's own first (the widgets' shaders are built on its standard vertex stage, which is
+    // named itself when it is broken), then whatever the game's folder holds. What was built already
+    // is not built again.
     if (!check_shader_folder(engine_shader_dir(), canvas->standard_vertex(), error)) return _fail(error);
     // The widgets' own shaders and the dialogs' blur are kept loaded from the start, so their first
     // frame waits for nothing.

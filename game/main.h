@@ -108,6 +108,12 @@ public:
     bool _load_character();
     void _create_lights();
     bool _load_after_first_frame();
+    // The character, the collar, the litter and the classroom behind them: built at the end of
+    // start-up, or right after the menu's first frame where the data is read on the main thread.
+    bool _load_scene();
+    bool scene_loaded = false;
+    // Set where the scene's data is read on the main thread itself (no threads: a browser).
+    bool scene_after_first_frame = !MERVAK_THREADS;
     void _schedule_mogg_warm_up();
     // Every built-in 3D variant the game can draw with, compiled before Play is enabled (the scene,
     // the litter of every kind, the previews): false with startup_error naming the shader when one
@@ -121,6 +127,7 @@ public:
     std::optional<DecodedSound> preloaded_mogg_sound;
     std::shared_ptr<Image> preloaded_mogg_logo;
     void _take_preload(Preload preload);
+    std::future<Preload> scene_preload;  // taken by _load_scene
 
     // ---- application focus -------------------------------------------------------------------
     bool app_focused = true;
@@ -135,6 +142,7 @@ public:
 
     void _create_camera();
     bool _create_renderers();
+    bool _create_scene_renderer();
     void _configure_render_quality();
     void _create_environment();
     void _watch_viewport();
@@ -454,6 +462,7 @@ public:
     // The packaged picture of a rank: "assets/menu/level_<rank, spaces as underscores>.png".
     static std::string _level_portrait_path(const std::string& rank);
     bool _create_level_dialog();
+    bool _check_level_portraits();
     void _open_level();
     // The column and the actions as wide as the menu allows, up to 420 px.
     void _fit_menu_column();
@@ -486,7 +495,9 @@ public:
     std::vector<std::shared_ptr<OffscreenView>> stats_previews;  // in STAT_ROWS order
 
     bool _create_statistics();
-    bool _add_stat_preview(Control& row, int kind);
+    void _add_stat_preview(Control& row);
+    // The previews' models, staged once the litter is loaded; then the kept pictures or a drawing.
+    bool _stage_stat_previews();
     // Turns, fits and lights a litter model in a preview's own world; false (start-up fails) for a
     // model without a mesh.
     bool _stage_stat_model(OffscreenView& view, const Model& litter, int kind);

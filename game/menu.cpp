@@ -145,13 +145,17 @@ std::string GameController::_level_portrait_path(const std::string& rank) {
     return "assets/menu/level_" + file + ".png";
 }
 
-bool GameController::_create_level_dialog() {
-    // The portraits are decoded when first shown; that they are all there and whole is known now, from
-    // every chunk's checksum (well under a millisecond for the four, where decoding them takes tens).
+// The portraits are decoded when first shown; that they are all there and whole is known at start-up,
+// from every chunk's checksum (well under a millisecond for the four, where decoding them takes tens).
+bool GameController::_check_level_portraits() {
     for (const char* rank : {"mtn", "htn", "chad", "true adam"}) {
         const std::string path = data_path(_level_portrait_path(rank));
         if (const std::string fault = png_file_fault(path); !fault.empty()) return _fail(path + ": " + fault);
     }
+    return true;
+}
+
+bool GameController::_create_level_dialog() {
     level_dialog = menu_screen->make_child<MenuDialog>(app, "Текущий уровень", "Level_Dialog");
     level_dialog->title->set_font(bold_font);
     level_portrait = level_dialog->body->make_child<TextureRect>("Level_Portrait");

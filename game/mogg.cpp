@@ -125,6 +125,17 @@ void GameController::_pause_mogg_sound(bool paused) {
 // scene under the menu's screen as well, so the first round's frame finds the classroom, Dunvel
 // and the HUD ready too.
 void GameController::_warm_mogg_effect() {
+    // In a browser the scene's data may still be on its way: the warm-up waits for it, a frame at
+    // a time (a call after the next frame keeps frames coming).
+    switch (app.packaged_data(startup_error)) {
+    case App::DataArrival::Waiting:
+        app.call_after_next_frame([this] { _warm_mogg_effect(); });
+        return;
+    case App::DataArrival::Failed:
+        return _stop_before_play();
+    case App::DataArrival::Ready:
+        break;
+    }
     if (!_load_after_first_frame()) return _stop_before_play();
     if (!in_menu || !mogg_audio || !mogged_tag) {
         _enable_play_when_built();

@@ -61,23 +61,20 @@ std::future<Preload> start_preload(bool detail_levels) {
     const std::string collar = data_path(GameController::COLLAR_SAMPLES);
     const std::string guard = data_path(GameController::VEST_GUARD_CACHE);
     const std::string sting = data_path(GameController::MOGG_SOUND);
-    const std::string regular = data_path(GameController::FONT_REGULAR), bold = data_path(GameController::FONT_BOLD),
-                      signs = data_path(GameController::FONT_SIGNS);
     const std::string lettering = data_path(GameController::MOGG_LOGO);
-    return start_async([character = std::move(character), litter = std::move(litter), collar,
-                                           guard, sting, regular, bold, signs, lettering, detail_levels] {
+    return start_async([character = std::move(character), litter = std::move(litter), collar, guard, sting,
+                        lettering, detail_levels] {
         // The litter takes longer than the character (ten models, several with pictures), the sting
-        // as long as the character to decode, the collar's data and the fonts a little less: each has
-        // a thread of its own, so all are done about when the character is.
+        // as long as the character to decode, the collar's data and the lettering a little less:
+        // each has a thread of its own, so all are done about when the character is.
         auto items = start_async([&litter, detail_levels] {
             yield_to_the_window();
             return load_models(litter, detail_levels);
         });
-        auto fonts = start_async([regular, bold, signs, lettering] {
+        auto lettering_picture = start_async([lettering] {
             yield_to_the_window();
             std::string failure;
-            auto faces = load_interface_fonts(regular, bold, signs, failure);
-            return std::make_pair(std::move(faces), load_image_file(lettering, failure));
+            return load_image_file(lettering, failure);
         });
         auto sound = start_async([sting] {
             yield_to_the_window();
@@ -96,8 +93,18 @@ std::future<Preload> start_preload(bool detail_levels) {
         std::tie(out.collar, out.guard) = rig.get();
         // With no thread to decode it on, the sting waits until the menu is on the screen.
         if (MERVAK_THREADS) out.mogg_sound = sound.get();
-        std::tie(out.fonts, out.mogg_logo) = fonts.get();
+        out.mogg_logo = lettering_picture.get();
         return out;
+    });
+}
+
+std::future<InterfaceFonts> start_font_preload() {
+    const std::string regular = data_path(GameController::FONT_REGULAR), bold = data_path(GameController::FONT_BOLD),
+                      signs = data_path(GameController::FONT_SIGNS);
+    return start_async([regular, bold, signs] {
+        yield_to_the_window();
+        std::string failure;
+        return load_interface_fonts(regular, bold, signs, failure);
     });
 }
 
@@ -106,7 +113,6 @@ void GameController::_take_preload(Preload preload) {
     preloaded_collar = std::move(preload.collar);
     preloaded_guard = std::move(preload.guard);
     preloaded_mogg_sound = std::move(preload.mogg_sound);
-    preloaded_fonts = std::move(preload.fonts);
     preloaded_mogg_logo = std::move(preload.mogg_logo);
 }
 

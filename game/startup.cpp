@@ -62,33 +62,27 @@ bool GameController::_fail(std::string message) {
 }
 
 bool GameController::start_up() {
-    // The fixed order matters: the progress before the menu shows the bank, the model before the
-    // accessories and the garment, the collar before the lanes are posed, the camera before the
-    // backgrounds and the layout, the menu before it is shown and before the warm-up.
+    // The fixed order matters: the progress before the menu shows the bank, the camera before the
+    // layout, the menu before it is shown and before the warm-up. The scene the menu covers follows
+    // it (_load_scene).
     _configure_window();
     _begin_background_decode();
     _choose_save_path();
     _load_progress();
     rng.randomize();
-    if (!_load_character()) return false;
-    if (!_load_collar_data()) return false;
     _create_camera();
     if (!_create_renderers()) return false;
     _configure_render_quality();
     _create_environment();
     _create_lights();
     if (!_load_interface_fonts()) return false;
-    if (!_create_hud()) return false;
-    _create_grenade_warning();
-    _create_game_over_screen();
-    if (!_create_explosion_player()) return false;
     if (!_create_main_menu()) return false;
-    if (!_create_idle_hint()) return false;
-    if (!_create_background_fill()) return false;
-    if (!_load_item_models()) return false;
+    // Where the scene's data is read on this very thread (a browser), the menu's first frame goes out
+    // before it: reading and readying the models alone took 170 ms there.
+    if (!scene_after_first_frame || app.display_name() == "headless") {
+        if (!_load_scene()) return false;
+    }
     _watch_viewport();
-    if (!_build_reachable_lanes()) return false;
-    if (_android_layout()) _warm_item_pool();
     _show_menu();
     // The boxes place their children at the end of a frame; the interface built above settles now,
     // so the very first frame shows the menu laid out rather than piled into a corner.
@@ -97,6 +91,29 @@ bool GameController::start_up() {
     if (app.display_name() == "headless" && !_load_after_first_frame()) return false;
     _schedule_mogg_warm_up();
     _schedule_scripted_runs();
+    return true;
+}
+
+// The round itself, which the menu covers: the model before the accessories and the garment, the
+// collar before the lanes are posed.
+bool GameController::_load_scene() {
+    if (scene_loaded) return true;
+    scene_loaded = true;
+    if (scene_preload.valid()) _take_preload(scene_preload.get());
+    if (!_load_character()) return false;
+    if (!_load_collar_data()) return false;
+    if (!_create_scene_renderer()) return false;
+    if (!_create_hud()) return false;
+    _create_grenade_warning();
+    _create_game_over_screen();
+    if (!_create_explosion_player()) return false;
+    if (!_create_idle_hint()) return false;
+    if (!_create_background_fill()) return false;
+    if (!_check_level_portraits()) return false;
+    if (!_load_item_models()) return false;
+    if (!_build_reachable_lanes()) return false;
+    if (!_stage_stat_previews()) return false;
+    if (_android_layout()) _warm_item_pool();
     return true;
 }
 
@@ -156,10 +173,15 @@ void GameController::_create_lights() {
 }
 
 // What the menu's first frame does not show waits until it is drawn, and is loaded first thing in the
-// warm-up, still before Play: the round's two sounds (on a software renderer in a browser, their
-// decoding and the audio device's opening held the first frame back by 40 to 90 ms). A file
-// that fails to load still stops the game, with the line start-up would have given.
+// warm-up, still before Play: the scene where it could not be read beside the window, and the round's
+// two sounds (on a software renderer in a browser, their decoding and the audio device's opening held
+// the first frame back by 40 to 90 ms). A file that fails to load still stops the game, with the line
+// start-up would have given.
 bool GameController::_load_after_first_frame() {
+    if (!scene_loaded) {
+        if (!_load_scene()) return false;
+        _layout_viewport();  // places what was just made: the phone's classroom around the head
+    }
     if (mogg_audio) return true;
     return _create_catch_sound() && _create_mogg_sound();
 }

@@ -44,6 +44,7 @@ constexpr std::size_t MAX_KEYED_FILE_BYTES = 16u << 20;
 
 bool GameController::_create_statistics() {
     stats_dialog = menu_screen->make_child<MenuDialog>(app, "Статистика", "Stats_Dialog");
+    stats_previews_held = true;
     stats_dialog->title->set_font(bold_font);
     stats_dialog->closed.connect([this] { statistics_button->grab_focus(); });
     for (const StatRow& entry : STAT_ROWS) {
@@ -52,7 +53,7 @@ bool GameController::_create_statistics() {
         row->set_custom_minimum_size({0.0f, 48.0f});
         row->set_mouse_filter(MouseFilter::Ignore);
         stats_dialog->staged_rows.push_back(row);
-        if (!_add_stat_preview(*row, entry.kind)) return false;
+        _add_stat_preview(*row);
         auto* label = row->make_child<Label>(std::string(entry.label), "Stat_Label");
         label->set_font_size(18);
         label->set_font_color(LABEL_COLOUR);
@@ -69,6 +70,17 @@ bool GameController::_create_statistics() {
         count->set_vertical_alignment(VAlign::Center);
         count->set_mouse_filter(MouseFilter::Ignore);
         stats_labels[std::string(entry.key)] = count;
+    }
+    return true;
+}
+
+bool GameController::_stage_stat_previews() {
+    std::string error;
+    for (std::size_t i = 0; i < stats_previews.size(); ++i) {
+        const int kind = STAT_ROWS[i].kind;
+        const auto litter = load_model(data_path(stat_scene(kind, _android_layout())), error);
+        if (!litter) return _fail(error);
+        if (!_stage_stat_model(*stats_previews[i], *litter, kind)) return false;
     }
     _adopt_kept_previews();
     _draw_previews_after_first_frame();
@@ -140,7 +152,7 @@ void GameController::_keep_drawn_previews() {
     });
 }
 
-bool GameController::_add_stat_preview(Control& row, int kind) {
+void GameController::_add_stat_preview(Control& row) {
     auto* cell = row.make_child<TextureRect>("Stat_Preview");
     cell->set_custom_minimum_size({64.0f, 56.0f});
     cell->set_expand_mode(ExpandMode::IgnoreSize);
@@ -148,15 +160,11 @@ bool GameController::_add_stat_preview(Control& row, int kind) {
     cell->set_mipmaps(true);  // drawn at well under half its size
     cell->set_mouse_filter(MouseFilter::Ignore);
 
+    // Nothing to draw until the scene's litter is staged in it (_stage_stat_previews).
     auto view = std::make_shared<OffscreenView>(STAT_PREVIEW_SIZE, STAT_PREVIEW_SIZE, 2);
+    view->freeze();
     stats_previews.push_back(view);
     cell->set_texture(view->image());
-
-    const std::string_view scene = stat_scene(kind, _android_layout());
-    std::string error;
-    const auto litter = load_model(data_path(scene), error);
-    if (!litter) return _fail(error);
-    return _stage_stat_model(*view, *litter, kind);
 }
 
 bool GameController::_stage_stat_model(OffscreenView& view, const Model& litter, int kind) {

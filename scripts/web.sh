@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build/web: index.html and its script, mervak.js + mervak.wasm,
-# and mervak.data (the packaged assets and shaders), mervak_phone.js + .data (the phone layout's
+# Builds the game for the browser into build/web: index.html and its scripts, mervak.js + mervak.wasm,
+# mervak.data (what the menu's first frame needs), mervak_scene.data + .json (the rest of the assets
+# and the shaders, with their list) and mervak_phone_classroom.data + .json (the phone layout's
 # classroom, fetched only for that layout). The libraries come from scripts/web_libs.sh
 # (built once, in a cache outside the checkout); the game's own build folder is build/web-cmake.
 #
@@ -37,7 +38,8 @@ cmake --build "$b" -j"${MERVAK_JOBS:-6}" --target mervak >>"$b.log" 2>&1 ||
 
 rm -rf "$out"
 mkdir -p "$out"
-cp "$b"/game/{mervak.js,mervak.wasm,mervak.data,mervak_phone_classroom.js,mervak_phone_classroom.data} "$root"/web/{index.html,mervak_page.js,mervak_phone.js,manifest.webmanifest} "$out/"
+cp "$b"/game/{mervak.js,mervak.wasm,mervak.data,mervak_scene.data,mervak_phone_classroom.data} "$root"/web/{index.html,mervak_page.js,mervak_phone.js,manifest.webmanifest} "$out/"
+for package in mervak_scene mervak_phone_classroom; do cp "$b/game/$package.js.metadata" "$out/$package.json"; done
 mkdir -p "$out/icons"
 cp "$root"/packaging/icons/mervak-{192,512,maskable-512}.png "$out/icons/"
 # The service worker keeps exactly this build: its name is the files' own hash, so any change makes

@@ -17,11 +17,14 @@
   var fill = document.getElementById('fill');
   var canvas = document.getElementById('canvas');
 
-  function fail(text, detail) {
-    window.mervak.status = 'failed';
+  function say(text) {
     cover.hidden = false;
     cover.className = 'failed';
     message.textContent = text;
+  }
+  function fail(text, detail) {
+    window.mervak.status = 'failed';
+    say(text);
     console.error(detail || text);
   }
 
@@ -48,9 +51,14 @@
     fail('Видеокарта браузера перестала отвечать. Обновите страницу.', 'mervak: the WebGL context was lost');
   });
 
+  var stopped = 'Игра остановилась из-за ошибки. Обновите страницу.';
   var phone = window.mervakPhone;
   window.Module = {
     arguments: args,
+    // Read while the game starts (web/mervak_pre.js): the scene's data, and the phone layout's
+    // classroom, which only that layout reads.
+    mervakPackages: ['mervak_scene'].concat(
+      phone.layout === 'phone' || args.indexOf('--test-android-layout') >= 0 ? ['mervak_phone_classroom'] : []),
     canvas: canvas,
     mervakLayout: phone.layout,
     mervakSafeArea: phone.safeArea,
@@ -70,8 +78,11 @@
       canvas.focus();
       phone.started();
     },
+    // A game that stopped on an error has said why on the console (a file it could not read, a
+    // failed check); the player is told it stopped.
+    mervakStopped: function () { if (window.mervak.status !== 'failed') say(stopped); },
     onAbort: function (what) {
-      fail('Игра остановилась из-за ошибки. Обновите страницу.', 'mervak: aborted: ' + what);
+      fail(stopped, 'mervak: aborted: ' + what);
     },
   };
 
@@ -85,18 +96,11 @@
   window.addEventListener('pagehide', function () { away(true); });
   window.addEventListener('pageshow', function () { if (!document.hidden) away(false); });
 
-  // The phone layout's classroom is a package of its own, which only that layout reads: its loader
-  // runs first, so the game starts with it in place like the rest of its data.
   function loadGame() {
-    var scripts = ['mervak.js'];
-    if (phone.layout === 'phone' || args.indexOf('--test-android-layout') >= 0) scripts.unshift('mervak_phone_classroom.js');
-    scripts.forEach(function (name) {
-      var script = document.createElement('script');
-      script.src = name;
-      script.async = false;  // in order
-      script.onerror = function () { fail('Не удалось загрузить игру. Обновите страницу.', 'mervak: ' + name + ' did not load'); };
-      document.body.appendChild(script);
-    });
+    var script = document.createElement('script');
+    script.src = 'mervak.js';
+    script.onerror = function () { fail('Не удалось загрузить игру. Обновите страницу.', 'mervak: mervak.js did not load'); };
+    document.body.appendChild(script);
   }
 
   // The service worker keeps one whole build. A newer one that finished installing while the old
@@ -114,6 +118,8 @@
   // anything of the game: the old build's cache is gone with it.
   var startedUnder = workers.controller;
   workers.addEventListener('controllerchange', function () { if (startedUnder && !loading) location.reload(); });
+  // A page no worker controls has no kept build to wait for: the game loads at once.
+  if (!startedUnder) loadOnce();
   // The worker is registered, or its build checked against the host's, once the first menu frame is
   // drawn: installing fetches every file of the build, which must not compete with the page's own first
   // load, and by then the page's files lie in the browser's cache for it to revalidate, not fetch again.

@@ -69,6 +69,7 @@ function mervakReportExit(code) {
       var page = window['mervak'];
       // A page that has already said why the game cannot run keeps saying so.
       mervakReport({exitCode: code, status: page && page.status === 'failed' ? 'failed' : 'exited'});
+      if (code !== 0 && Module['mervakStopped']) Module['mervakStopped'](code);
     });
   }, 0);
 }
@@ -83,6 +84,7 @@ Module['mervakFrameDrawn'] = function (frames) {
     if (typeof GLctx !== 'undefined' && GLctx) GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
     fields.firstFrameMs = performance.now();
     if (Module['mervakFirstFrameDrawn']) Module['mervakFirstFrameDrawn']();
+    setTimeout(mervakFirstFrameOut, 0);  // once the frame is on the screen
   }
   mervakReport(fields);
 };
@@ -131,4 +133,41 @@ Module['mervakRestSound'] = function (resting) {
 };
 ['mousedown', 'touchstart', 'touchend', 'keydown', 'pointerdown'].forEach(function (name) {
   document.addEventListener(name, mervakResumeSound, true);
+});
+
+// What the menu's first frame does not need comes in packages of their own (Module.mervakPackages,
+// each a .data with the list of its files in a .json beside it), fetched from the start beside the
+// game's own files, and put in the file system once the first frame is out, so that the game's start
+// never waits on them. The game waits for them after its first frame (App::packaged_data); a package
+// that cannot be had stops it there, named.
+var mervakPackages = {waiting: 0, failure: ''};
+var mervakFirstFrameOut;
+var mervakAfterFirstFrame = new Promise(function (resolve) { mervakFirstFrameOut = resolve; });
+(Module['mervakPackages'] || []).forEach(function (name) {
+  mervakPackages.waiting++;
+  function got(response) {
+    if (!response.ok) throw new Error(response.url + ': ' + response.status + ' ' + response.statusText);
+    return response;
+  }
+  Promise.all([
+    fetch(name + '.json').then(got).then(function (response) { return response.json(); }),
+    fetch(name + '.data').then(got).then(function (response) { return response.arrayBuffer(); }),
+    mervakAfterFirstFrame,
+  ]).then(function (parts) {
+    var list = parts[0], bytes = parts[1];
+    if (bytes.byteLength !== list['remote_package_size']) {
+      throw new Error(bytes.byteLength + ' bytes where its list has ' + list['remote_package_size']);
+    }
+    // Each file is a view of the package's bytes, not a copy.
+    list['files'].forEach(function (file) {
+      var path = file['filename'], slash = path.lastIndexOf('/');
+      FS.mkdirTree(path.substring(0, slash));
+      FS.createDataFile(path.substring(0, slash), path.substring(slash + 1),
+                        new Uint8Array(bytes, file['start'], file['end'] - file['start']), true, true, true);
+    });
+  }).catch(function (error) {
+    if (!mervakPackages.failure) mervakPackages.failure = name + '.data: could not be loaded (' + error.message + ')';
+  }).then(function () {
+    mervakPackages.waiting--;
+  });
 });

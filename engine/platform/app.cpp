@@ -335,6 +335,10 @@ void App::draw_frame() {
     if (gl_window_) gl_window_->swap();
 }
 
+#ifndef __EMSCRIPTEN__
+App::DataArrival App::packaged_data(std::string&) const { return DataArrival::Ready; }
+#endif
+
 std::string App::gl_driver() const {
     if (!has_gl()) return {};
     std::string out;

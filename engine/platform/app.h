@@ -128,6 +128,11 @@ public:
     const float* clear_colour() const { return clear_colour_; }
     void set_clear_before_draw(bool on) { clear_before_draw_ = on; }
     bool has_gl() const { return sdl_window() != nullptr; }
+    // Whether the packaged data is all in place: always, read from a disk; in a browser the packages
+    // the page fetches while the game starts may still be on their way, or have failed (`error`
+    // names the package and why).
+    enum class DataArrival { Ready, Waiting, Failed };
+    DataArrival packaged_data(std::string& error) const;
     // The GL driver as it names itself (vendor, renderer, version); empty without a context.
     std::string gl_driver() const;
 

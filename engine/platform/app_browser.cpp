@@ -61,6 +61,12 @@ EM_JS(int, page_reads_phone, (), { return Module.mervakLayout === 'phone' ? 1 : 
 
 bool page_away = false;
 
+// The packages the page fetches while the game starts (web/mervak_pre.js).
+EM_JS(int, page_packages_state, (), {
+    return mervakPackages.failure ? -1 : (mervakPackages.waiting > 0 ? 0 : 1);
+});
+EM_JS(void, page_packages_failure, (char* out, int size), { stringToUTF8(mervakPackages.failure, out, size); });
+
 }  // namespace
 
 bool page_is_phone() { return page_reads_phone() != 0; }
@@ -75,6 +81,16 @@ glm::ivec2 page_canvas_position() {
     int p[2] = {0, 0};
     page_read_canvas_position(p);
     return {p[0], p[1]};
+}
+
+App::DataArrival App::packaged_data(std::string& error) const {
+    const int state = page_packages_state();
+    if (state > 0) return DataArrival::Ready;
+    if (state == 0) return DataArrival::Waiting;
+    char failure[512];
+    page_packages_failure(failure, sizeof failure);
+    error = failure;
+    return DataArrival::Failed;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void mervak_wake() { wake_up(); }

@@ -34,7 +34,8 @@ struct Renderer::Impl {
     RenderTarget offscreen_target;
     unsigned empty_vao = 0;
     int max_samples = 0;
-    bool ready = false;
+    bool ready = false;        // the screen can be drawn to
+    bool scene_ready = false;  // and 3D views too
 
     ~Impl() {
         if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
@@ -197,23 +198,29 @@ void Renderer::Impl::draw_background(const Environment& env, int width, int heig
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-bool Renderer::init(const std::string& engine_shader_dir, const std::string& custom_shader_dir,
-                    std::string& error) {
+void Renderer::init_screen(const std::string& engine_shader_dir) {
     Impl& r = *impl_;
-    if (!r.pass.init(engine_shader_dir, custom_shader_dir, error)) return false;
-    if (!r.composite.load(engine_shader_dir, "composite", error)) return false;
+    if (r.ready) return;
     glGenVertexArrays(1, &r.empty_vao);
     r.max_samples = max_msaa_samples();
     r.engine_shader_dir = engine_shader_dir;
     r.multisample_textures = can_read_multisample_textures();
-    // The multisampled composite for the usual quality, linked now with the rest.
+    r.ready = true;
+}
+
+bool Renderer::init(const std::string& engine_shader_dir, const std::string& custom_shader_dir,
+                    std::string& error) {
+    Impl& r = *impl_;
+    init_screen(engine_shader_dir);
+    if (!r.pass.init(engine_shader_dir, custom_shader_dir, error)) return false;
+    if (!r.composite.load(engine_shader_dir, "composite", error)) return false;
     // The multisampled passes for the usual qualities, linked now with the rest: the game view's
     // composite, and the resolve of the previews.
     const int usual = r.clamp_samples(RenderQuality{}.msaa);
     if (usual > 0 && r.multisample_textures && !r.composite_for(usual, &error)) return false;
     const int previews = r.clamp_samples(2);  // what an offscreen view takes unless told otherwise
     if (previews > 0 && r.multisample_textures && !r.resolver_for(previews, &error)) return false;
-    r.ready = true;
+    r.scene_ready = true;
     return true;
 }
 
@@ -247,7 +254,7 @@ void Renderer::render_pending_offscreen_views() {
 
 void Renderer::render_offscreen(OffscreenView& view) {
     Impl& r = *impl_;
-    if (!r.ready) return;
+    if (!r.scene_ready) return;
     const int w = view.width(), h = view.height();
     const int samples = r.clamp_samples(view.msaa);
     // The samples are averaged by a drawing pass rather than a blit, whose first use costs a software
@@ -323,23 +330,24 @@ void Renderer::render_frame(const SceneView& view, int width, int height, const 
 
     static const Environment no_environment;
     const Environment& env = view.environment ? *view.environment : no_environment;
-    const Camera3D* camera = view.camera;
-    if (!camera && view.root) camera = find_current_camera(*view.root);
+    const Node* root = r.scene_ready ? view.root : nullptr;
+    const Camera3D* camera = root ? view.camera : nullptr;
+    if (!camera && root) camera = find_current_camera(*root);
     const float scale = std::clamp(quality_.resolution_scale, 0.1f, 1.0f);
     const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     ShaderProgram* folded =
-        view.root && camera && w3 == width && h3 == height ? r.composite_for(effective_msaa()) : nullptr;
+        root && camera && w3 == width && h3 == height ? r.composite_for(effective_msaa()) : nullptr;
     if (folded) {
-        r.draw_kept_scene(env, *view.root, *camera, width, height, quality_, effective_msaa(), *folded, layers,
+        r.draw_kept_scene(env, *root, *camera, width, height, quality_, effective_msaa(), *folded, layers,
                           background_key);
     } else {
         r.draw_background(env, width, height, layers, background_key);
     }
-    if (!folded && view.root && camera) {
+    if (!folded && root && camera) {
         // A scaled view (or one whose samples no shader can read) is resolved into a kept texture
         // and scaled up bilinearly as it is laid over the screen, every frame.
-        r.pass.prepare(*view.root, *camera, env, w3, h3, quality_.mesh_lod_threshold);
+        r.pass.prepare(*root, *camera, env, w3, h3, quality_.mesh_lod_threshold);
         if (r.view_target.ensure(w3, h3, effective_msaa(), RenderTarget::Resolve::Blit)) r.damage.forget();
         const PixelRect whole{0, 0, w3, h3};
         r.draw_damage(r.damage.update(r.pass.scene_key(), r.pass.footprints(), whole), whole, true);

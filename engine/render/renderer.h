@@ -45,6 +45,9 @@ public:
     // materials' files. False with one line in `error` when a shader is missing or broken.
     bool init(const std::string& engine_shader_dir, const std::string& custom_shader_dir,
               std::string& error);
+    // The first half of init: enough for frames that draw only the interface layers, which a 3D
+    // view then waits on until init has run too.
+    void init_screen(const std::string& engine_shader_dir);
     // Loads a custom shader now, so a missing one stops start-up instead of a later frame.
     bool preload_shader(const std::string& name, std::string& error);
     // Compiles now every built-in 3D variant the surfaces under `root` can be drawn with through

@@ -24,7 +24,8 @@ using test::shown;
 
 struct MenuGame : test::RoundGame {
     explicit MenuGame(AppOptions options = {}) : RoundGame(std::move(options)) {
-        EXPECT_TRUE(c._create_main_menu()) << c.startup_error;
+        // The previews' litter is staged with the scene, after the menu is made.
+        EXPECT_TRUE(c._create_main_menu() && c._stage_stat_previews()) << c.startup_error;
         c._show_menu();
         settle();
     }

@@ -14,6 +14,7 @@
 #include "game/main.h"
 #include "props/spiked_collar.h"
 #include "tests/game/shared_scenarios.h"
+#include "tests/game_integration/spoiled_data.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,6 @@
 #include <set>
 #include <string>
 
-#ifndef MERVAK_DATA_ROOT
-#define MERVAK_DATA_ROOT MERVAK_SOURCE_DIR
-#endif
 
 namespace mervak {
 namespace {
@@ -202,6 +200,7 @@ TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
     use_scratch_data_folder();
     clear_model_cache();
     Preload preload = start_preload(true).get();
+    InterfaceFonts fonts = start_font_preload().get();
     ASSERT_TRUE(preload.collar && preload.guard);
     const auto preloaded_character = [&]() -> std::shared_ptr<const Model> {
         for (const auto& [path, model] : preload.models)
@@ -211,13 +210,14 @@ TEST(RealStartUp, WhatThePreloadReadIsWhatStartUpUses) {
     ASSERT_TRUE(preloaded_character);
     ASSERT_TRUE(preloaded_character->meshes[0]->surfaces[0].lod_levels) << "detail levels made on the worker";
     const std::vector<CollarSample> collar = *preload.collar;
-    ASSERT_TRUE(preload.mogg_sound && preload.fonts.regular && preload.fonts.bold && preload.mogg_logo);
+    ASSERT_TRUE(preload.mogg_sound && fonts.regular && fonts.bold && preload.mogg_logo);
     const std::size_t sting_samples = preload.mogg_sound->samples.size();
-    const std::shared_ptr<Font> regular = preload.fonts.regular, bold = preload.fonts.bold;
+    const std::shared_ptr<Font> regular = fonts.regular, bold = fonts.bold;
 
     auto app = App::create_for_tests();
     auto* game = app->tree().root().add_child(std::make_unique<GameController>(*app));
     app->set_delegate(game);
+    game->preloaded_fonts = std::move(fonts);
     game->_take_preload(std::move(preload));
     ASSERT_TRUE(game->start_up()) << game->startup_error;
     std::string error;
@@ -313,45 +313,6 @@ TEST(RealStartUp, WindowsGetsTheFixedWindowUnlessThePhoneLayoutIsOn) {
     EXPECT_EQ(phone.game->item_pool.size(), 9u) << "the phone layout everywhere";
     EXPECT_NE(phone.game->save_path.find("test_progress_"), std::string::npos);
 }
-
-// A copy of the packaged data made of links, with one file spoiled or missing.
-struct SpoiledData {
-    std::filesystem::path root;
-    std::string previous;
-    explicit SpoiledData(const std::string& spoiled, const char* content) {
-        char pattern[] = "/tmp/mervak_spoiled_XXXXXX";
-        root = mkdtemp(pattern);
-        const std::filesystem::path source = MERVAK_DATA_ROOT;
-        for (const char* top : {"assets", "shaders"}) {
-            if (!std::filesystem::exists(source / top)) continue;
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(source / top)) {
-                const auto target = root / std::filesystem::relative(entry.path(), source);
-                if (entry.is_directory()) {
-                    std::filesystem::create_directories(target);
-                } else {
-                    std::filesystem::create_directories(target.parent_path());
-                    std::filesystem::create_symlink(entry.path(), target);
-                }
-            }
-        }
-        std::filesystem::remove(root / spoiled);
-        if (content) {
-            FILE* f = std::fopen((root / spoiled).c_str(), "wb");
-            std::fputs(content, f);
-            std::fclose(f);
-        }
-        if (const char* was = std::getenv("MERVAK_DATA_DIR")) previous = was;
-        setenv("MERVAK_DATA_DIR", root.c_str(), 1);
-    }
-    ~SpoiledData() {
-        if (previous.empty()) {
-            unsetenv("MERVAK_DATA_DIR");
-        } else {
-            setenv("MERVAK_DATA_DIR", previous.c_str(), 1);
-        }
-        std::filesystem::remove_all(root);
-    }
-};
 
 TEST(RealStartUp, ASpoiledPackagedFileStopsStartUpNamingIt) {
     struct Case {
