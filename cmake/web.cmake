@@ -18,12 +18,14 @@ target_link_options(mervak PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
   -lidbfs.js
   "SHELL:--pre-js ${web_dir}/mervak_pre.js"
-  # The data where the game looks beside its executable ("/"): what the menu's first frame needs, the
-  # fonts, the menu's two pictures and the engine's shaders; the rest is mervak_scene.data, below.
+  # The data where the game looks beside its executable ("/"): what the menu needs, since its dialogs
+  # open before the rest may be in: the fonts, its pictures (the level dialog's portraits too) and
+  # the shaders (the dialogs' blur among them, all of them 30 KB); the rest is mervak_scene.data, below.
   # (SHELL: keeps each flag with its value: CMake folds repeated options into one.)
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/fonts@/assets/fonts"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/mervak_menu_logo.png@/assets/mervak_menu_logo.png"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/menu/author_credit.png@/assets/menu/author_credit.png"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/menu@/assets/menu"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/engine/render/shaders@/engine_shaders")
 set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js)
 # What tells kept previews that the program changed: a stamp written anew at every link and packaged
@@ -31,17 +33,17 @@ set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js
 set(code_stamp ${CMAKE_CURRENT_BINARY_DIR}/code_stamp)
 add_custom_command(TARGET mervak PRE_LINK COMMAND date +%s%N > ${code_stamp} VERBATIM)
 target_link_options(mervak PRIVATE "SHELL:--preload-file ${code_stamp}@/code_stamp")
-# The scene's data (the models, the collar's, the pictures, the sounds, the clip and the game's
-# shaders) and, fetched only by a page that plays that layout, the phone layout's classroom (1.7 MB
-# that a PNG does not shrink): each a package with its list of files beside it (.js.metadata), which
-# the page reads while the game starts.
-set(first_frame_files ${PROJECT_SOURCE_DIR}/assets/fonts ${PROJECT_SOURCE_DIR}/assets/mervak_menu_logo.png
-    ${PROJECT_SOURCE_DIR}/assets/menu/author_credit.png)
+# The scene's data (the models, the collar's, the classroom, the sounds and the clip) and, fetched
+# only by a page that plays that layout, the phone layout's classroom (1.7 MB that a PNG does not
+# shrink): each a package with its list of files beside it (.js.metadata), which the page reads while
+# the game starts.
+set(menu_files ${PROJECT_SOURCE_DIR}/assets/fonts ${PROJECT_SOURCE_DIR}/assets/mervak_menu_logo.png
+    ${PROJECT_SOURCE_DIR}/assets/menu)
 set(phone_classroom ${PROJECT_SOURCE_DIR}/assets/classroom_android_extended.png)
 add_custom_command(TARGET mervak POST_BUILD
   COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py mervak_scene.data
-          --preload ${PROJECT_SOURCE_DIR}/assets@/assets ${PROJECT_SOURCE_DIR}/shaders@/shaders
-          --exclude ${first_frame_files} ${phone_classroom}
+          --preload ${PROJECT_SOURCE_DIR}/assets@/assets
+          --exclude ${menu_files} ${phone_classroom}
           --separate-metadata --js-output=mervak_scene.js
   COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py mervak_phone_classroom.data
           --preload ${phone_classroom}@/assets/classroom_android_extended.png
