@@ -32,12 +32,21 @@ async function collarRound(browser, scratch) {
   await P.waitScreen(browser, 'round', 20000);
   const start = await countsWritten(browser);
   const grenadeCaught = async () => ((await countsWritten(browser)).grenade || 0) > (start.grenade || 0);
-  await h.sleep(1500);  // the HUD settles
+  // At once, before the first litter comes down to the collar: a trap, a cap with a grenade right
+  // above it, would end the round before its checks are done.
   const collarArea = { x: 120, y: 690, width: 150, height: 60 };
-  const closed = h.meanColour(await P.shot(browser), collarArea);
   const far = (a, b) => Math.max(...a.map((v, k) => Math.abs(v - b[k])));
-  // One finger holds the collar open; a second comes and goes and changes nothing...
-  const last = await P.sweepCollar(browser, 1200);
+  // The litter falls past the collar: the closed collar's colour is the middle one of three pictures,
+  // and the let-go is seen in any picture of the next three seconds.
+  const looks = [];
+  for (let i = 0; i < 3; ++i, await h.sleep(250)) looks.push(h.meanColour(await P.shot(browser), collarArea));
+  const closed = looks[0].map((_, k) => looks.map((c) => c[k]).sort((a, b) => a - b)[1]);
+  // One finger pulls the collar straight back and holds it open, in one lane so that it catches
+  // little; a second finger comes and goes and changes nothing...
+  const last = { x: P.collar.x, y: P.collar.y + 120 };
+  await h.touch(browser, 'touchStart', [P.collar]);
+  for (let i = 1; i <= 4; ++i, await h.sleep(16)) await h.touch(browser, 'touchMove', [{ x: last.x, y: P.collar.y + 30 * i }]);
+  await h.sleep(300);
   const open = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_open.png')), collarArea);
   await h.touch(browser, 'touchStart', [{ ...last, id: 0 }, { x: 60, y: 500, id: 1 }]);
   await h.sleep(100);
@@ -47,9 +56,15 @@ async function collarRound(browser, scratch) {
   // ...until the first is dragged off the bottom of the screen and lifted there.
   await h.touch(browser, 'touchMove', [{ x: 195, y: 900, id: 0 }]);
   await h.touch(browser, 'touchEnd', [{ x: 195, y: 900, id: 0 }]);
-  await h.sleep(1500);  // the collar springs back
-  const after = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_let_go.png')), collarArea);
-  if (await grenadeCaught()) return null;
+  await h.sleep(500);  // the collar springs back
+  let after = null;
+  for (const end = Date.now() + 3000; Date.now() < end && !(after && far(after, closed) < 10); await h.sleep(150)) {
+    after = h.meanColour(await P.shot(browser, path.join(scratch, 'collar_let_go.png')), collarArea);
+  }
+  if (await grenadeCaught()) {
+    console.log(`a grenade was caught before the collar's checks were done (${JSON.stringify(await countsWritten(browser))}): another round`);
+    return null;
+  }
   assert.ok(far(open, closed) > 30, `the collar held by the finger is not open (${open}; closed: ${closed})`);
   assert.ok(far(held, closed) > 30, `a second finger let the collar go (${held})`);
   assert.ok(far(after, closed) < 10, `the collar stayed open after the finger was lifted (${after}; closed: ${closed})`);
