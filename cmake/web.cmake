@@ -18,16 +18,19 @@ target_link_options(mervak PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
   -lidbfs.js
   "SHELL:--pre-js ${web_dir}/mervak_pre.js"
-  # The data where the game looks beside its executable ("/"): what the menu needs, since its dialogs
-  # open before the rest may be in: the fonts, its pictures (the level dialog's portraits too) and
-  # the shaders (the dialogs' blur among them, all of them 30 KB); the rest is mervak_scene.data, below.
   # (SHELL: keeps each flag with its value: CMake folds repeated options into one.)
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/fonts@/assets/fonts"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/mervak_menu_logo.png@/assets/mervak_menu_logo.png"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/menu@/assets/menu"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/shaders@/shaders"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/engine/render/shaders@/engine_shaders")
 set_property(TARGET mervak APPEND PROPERTY LINK_DEPENDS ${web_dir}/mervak_pre.js)
+# The data where the game looks beside its executable ("/"), each file under its own path: what the
+# menu needs, since its dialogs open before the rest may be in: the fonts, its pictures (the level
+# dialog's portraits too) and the shaders (the dialogs' blur among them, all of them 30 KB), beside the
+# engine's above. The rest of the assets is mervak_scene.data, below.
+set(menu_files ${PROJECT_SOURCE_DIR}/assets/fonts ${PROJECT_SOURCE_DIR}/assets/mervak_menu_logo.png
+    ${PROJECT_SOURCE_DIR}/assets/menu ${PROJECT_SOURCE_DIR}/shaders)
+foreach(file ${menu_files})
+  file(RELATIVE_PATH place ${PROJECT_SOURCE_DIR} ${file})
+  target_link_options(mervak PRIVATE "SHELL:--preload-file ${file}@/${place}")
+endforeach()
 # What tells kept previews that the program changed: a stamp written anew at every link and packaged
 # with the data (engine/platform/cache_folder.cpp).
 set(code_stamp ${CMAKE_CURRENT_BINARY_DIR}/code_stamp)
@@ -37,8 +40,6 @@ target_link_options(mervak PRIVATE "SHELL:--preload-file ${code_stamp}@/code_sta
 # only by a page that plays that layout, the phone layout's classroom (1.7 MB that a PNG does not
 # shrink): each a package with its list of files beside it (.js.metadata), which the page reads while
 # the game starts.
-set(menu_files ${PROJECT_SOURCE_DIR}/assets/fonts ${PROJECT_SOURCE_DIR}/assets/mervak_menu_logo.png
-    ${PROJECT_SOURCE_DIR}/assets/menu)
 set(phone_classroom ${PROJECT_SOURCE_DIR}/assets/classroom_android_extended.png)
 add_custom_command(TARGET mervak POST_BUILD
   COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py mervak_scene.data

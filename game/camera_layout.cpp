@@ -104,8 +104,7 @@ void GameController::on_draw(int drawable_w, int drawable_h) {
 // phone layout, whatever the screen's pixels.
 glm::dvec2 GameController::_viewport_size() const { return app.view_size(); }
 
-// The 3D renderer and the interface's, only with a display.
-// What the menu draws with: the screen and the interface.
+// What the menu draws with, only with a display: the screen and the interface.
 bool GameController::_create_renderers() {
     if (!app.has_gl()) return true;
     std::string error;
